@@ -1,0 +1,43 @@
+#pragma once
+// The one shared text file: read line by line with the old text-file rules (a line ends at
+// CR, an LF right after it goes with it, 1Ah or the physical end ends the file), or
+// written.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+class Dos;
+}
+
+namespace app {
+
+class TextFile {
+ public:
+  // Mode 'L' opens an existing file for reading; any other creates or empties it.
+  bool Open(pc::Dos& dos, std::string_view name, char mode);
+  bool IsOpen() const { return handle_ >= 0; }
+  bool Eof();
+  // Reads up to max characters of the current line and skips the rest of it.
+  std::string ReadLine(size_t max);
+  // Buffered; false once any write has failed.
+  bool Write(std::string_view text);
+  // Flushes and closes; false when a write or the close failed.
+  bool Close();
+
+ private:
+  int Peek();  // next byte, -1 at the end of the data
+  bool Fill();
+  bool Flush();
+
+  pc::Dos* dos_ = nullptr;
+  int handle_ = -1;
+  bool writing_ = false;
+  bool failed_ = false;
+  bool ended_ = false;  // 1Ah seen
+  std::vector<uint8_t> buf_;
+  size_t pos_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#include "host/machine_settings.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace host {
+
+namespace {
+constexpr const char* kShippedDefaultPassword = "BLUEHARBOR";
+}
+
+std::string DefaultPasswordSetting() {
+  const char* v = std::getenv("VELMORE_DEFAULT_PASSWORD");
+  return v && *v ? std::string(v) : std::string(kShippedDefaultPassword);
+}
+
+bool UsableWorkingDirectory(std::string& dir, std::string& error) {
+  std::vector<char> buf(4096);
+  while (!getcwd(buf.data(), buf.size())) {
+    if (errno != ERANGE) {
+      error = std::string("cannot tell the current directory: ") + std::strerror(errno);
+      return false;
+    }
+    buf.resize(buf.size() * 2);
+  }
+  dir = buf.data();
+  DIR* d = opendir(dir.c_str());
+  if (!d) {
+    error = "cannot read the current directory " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  closedir(d);
+  return true;
+}
+
+}  // namespace host

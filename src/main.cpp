@@ -1,0 +1,53 @@
+// Puts the PC together over the Linux host and runs the program on it.
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/startup.h"
+#include "host/drive_settings.h"
+#include "host/machine_settings.h"
+#include "host/posix_files.h"
+#include "host/terminal_host.h"
+#include "pc/dos.h"
+#include "pc/pc.h"
+#include "ui/ui_state.h"
+
+int main() {
+  std::string error;
+  pc::DriveTable drives;
+  if (!host::DriveTableFromEnvironment(drives, error)) {
+    std::fprintf(stderr, "velmore: %s\n", error.c_str());
+    return 2;
+  }
+  std::string cwd;
+  if (!host::UsableWorkingDirectory(cwd, error)) {
+    std::fprintf(stderr, "velmore: %s\n", error.c_str());
+    return 2;
+  }
+  host::PosixFiles files;
+  pc::Dos dos(files, drives);
+  if (dos.StartAt(cwd) != pc::DosError::None) {
+    std::fprintf(stderr, "velmore: the current directory %s lies on no drive of VELMORE_DRIVES\n",
+                 cwd.c_str());
+    return 2;
+  }
+  std::unique_ptr<host::TerminalHost> terminal = host::TerminalHost::Open(error);
+  if (!terminal) {
+    std::fprintf(stderr, "velmore: %s\n", error.c_str());
+    return 2;
+  }
+  try {
+    pc::Pc machine(*terminal, *terminal, *terminal, dos);
+    ui::Ui ui(machine);
+    app::App app(ui, app::MachineDefaults{host::DefaultPasswordSetting()});
+    int code = app::ProgramEntry(app);
+    terminal->Restore();
+    return code;
+  } catch (const std::exception& e) {
+    terminal->Restore();
+    std::fprintf(stderr, "velmore: fatal error: %s\n", e.what());
+    return 1;
+  }
+}

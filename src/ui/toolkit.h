@@ -1,0 +1,35 @@
+#pragma once
+// Drawing, device and message operations every screen is built from.
+#include <cstdint>
+#include <string_view>
+
+#include "ui/ui_state.h"
+
+namespace ui {
+
+// Colours of the PC text palette.
+enum Colour : uint8_t {
+  Black = 0, Blue, Green, Cyan, Red, Magenta, Brown, LightGrey,
+  DarkGrey, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White
+};
+
+void DrawFrame(Ui& ui, int left, int right, int top, int bottom);
+void SaveScreen(Ui& ui, int slot);
+void RestoreScreen(Ui& ui, int slot);
+void SetCursor(Ui& ui, bool show);
+void AlertChirp(Ui& ui);
+void PressAnyKey(Ui& ui, int kind);
+void FileDiskErrorBox(Ui& ui);
+void ErrorLine(Ui& ui);
+void BlinkPrompt(Ui& ui, uint8_t colour, std::string_view text);
+void FlushKeyboard(Ui& ui);
+bool ChangeDir(Ui& ui, std::string_view path);
+void WaitMouseRelease(Ui& ui);
+
+// Clears a rectangle of the screen (screen coordinates) to a background colour and leaves
+// the window on it.
+void ClearArea(Ui& ui, int left, int top, int right, int bottom, int background);
+// Writes text at a screen position in a colour, without changing the window.
+void WriteAt(Ui& ui, int col, int row, std::string_view text);
+
+}  // namespace ui
