@@ -1,0 +1,168 @@
+#include "app/main_menu.h"
+
+#include <string>
+
+#include "app/dos_shell.h"
+#include "app/menu_texts.h"
+#include "ui/hot_zones.h"
+#include "ui/key_input.h"
+#include "ui/mouse.h"
+#include "ui/toolkit.h"
+
+namespace app {
+
+using namespace ui;
+
+namespace {
+
+const KeySet kMenuKeys = {0, '1', '2', '3', '4', '5', '6', kDosShellKey, kDefaultsKey, kHelpKey};
+const KeySet kMenuFunctionKeys = {kScanF3, kScanF5, kScanF10};
+const KeySet kQuitKeys = {kEnter, kEsc, kSpace, 'N', 'Y', 'n', 'y'};
+
+void WriteKeyLabel(pc::Console& con, std::string_view key, std::string_view label) {
+  con.TextColor(White);
+  con.Write(key);
+  con.TextColor(Yellow);
+  con.Write(label);
+}
+
+void DrawMainMenu(App& app) {
+  Ui& ui = app.ui;
+  pc::Console& con = ui.con();
+  const int boxBackground = ui.VideoMode == 7 ? Black : Blue;
+
+  con.Window(1, 1, 80, 25);
+  con.TextBackground(Black);
+  con.ClrScr();
+  con.TextColor(White);
+  DrawFrame(ui, 18, 64, 2, 19);
+
+  ClearArea(ui, 20, 3, 62, 18, Cyan);
+  ClearArea(ui, 22, 4, 60, 17, Blue);
+
+  con.Window(1, 1, 80, 25);
+  con.TextBackground(boxBackground);
+  con.TextColor(White);
+  WriteAt(ui, static_cast<int>((80 - kMainMenuTitle.size()) / 2) + 1, kMainMenuTitleRow, kMainMenuTitle);
+  for (const MenuItem& item : kMainMenuItems) WriteAt(ui, kMainMenuItemCol, item.row, item.text);
+
+  con.TextBackground(Blue);
+  con.TextColor(Cyan);
+  DrawFrame(ui, 22, 60, 4, 17);
+
+  con.TextBackground(boxBackground);
+  con.GotoXY(5, 24);
+  WriteKeyLabel(con, "  F3", "-DOS SHELL ");
+  con.Write(std::string(13, ' '));
+  WriteKeyLabel(con, "  F5", "-CHG. DEFAULTS ");
+  con.Write(std::string(16, ' '));
+  WriteKeyLabel(con, "F10", "-HELP  ");
+
+  con.TextBackground(Black);
+  con.TextColor(Cyan);
+  WriteAt(ui, 5, 23, std::string(73, '_'));
+
+  con.TextBackground(boxBackground);
+  con.TextColor(White);
+  WriteAt(ui, 29, 16, "Please Enter Your Choice ");
+  BlinkPrompt(ui, White, "?");
+
+  con.TextBackground(Black);
+  con.TextColor(LightCyan);
+  WriteAt(ui, 22, 21, kMainMenuNotice);
+}
+
+void OpenScreen(App& app, const std::function<void(App&)>& screen) {
+  if (screen) screen(app);
+}
+
+}  // namespace
+
+KeyCode ConfirmQuit(App& app) {
+  Ui& ui = app.ui;
+  pc::Console& con = ui.con();
+  ClearArea(ui, 24, 9, 58, 16, ui.VideoMode == 7 ? Black : Blue);
+  ClearArea(ui, 25, 9, 57, 15, Red);
+  con.Window(1, 1, 80, 25);
+  con.TextColor(White);
+  DrawFrame(ui, 25, 57, 9, 15);
+  con.Window(27, 10, 56, 14);
+  con.GotoXY(30 - 26, 11 - 9);
+  con.Write("Are You SURE You Wish To");
+  con.GotoXY(32 - 26, 13 - 9);
+  con.Write("QUIT Program  (Y/N) ");
+  BlinkPrompt(ui, White, "?");
+  AlertChirp(ui);
+  KeyCode k;
+  do {
+    k = ReadKeyCode(ui, kQuitZones);
+  } while (!kQuitKeys.Has(k));
+  return k;
+}
+
+void MainMenu(App& app) {
+  Ui& ui = app.ui;
+  pc::Console& con = ui.con();
+  while (con.KeyPressed()) con.ReadKey();
+  for (;;) {
+    SetCursor(ui, false);
+    if (!ui.MainMenuDrawn) {
+      DrawMainMenu(app);
+      ui.MainMenuDrawn = true;
+      SaveScreen(ui, 1);
+    }
+    if (ui.MouseInUse) MouseSetPos(ui, 312, 152);
+    KeyCode k = ReadChoice(ui, kMainMenuZones, kMenuKeys);
+    if (k == 0) k = TranslateFunctionKey(con.ReadKey(), kMenuFunctionKeys);
+    switch (k) {
+      case '1':
+        OpenScreen(app, app.screens.createZip);
+        RestoreScreen(ui, 1);
+        break;
+      case '2':
+        OpenScreen(app, app.screens.unzip);
+        RestoreScreen(ui, 1);
+        break;
+      case '3':
+        OpenScreen(app, app.screens.makeExe);
+        RestoreScreen(ui, 1);
+        break;
+      case '4':
+        OpenScreen(app, app.screens.comments);
+        RestoreScreen(ui, 1);
+        break;
+      case '5':
+        con.Window(1, 1, 80, 25);
+        con.TextBackground(Black);
+        OpenScreen(app, app.screens.orderForm);
+        RestoreScreen(ui, 1);
+        break;
+      case '6': {
+        KeyCode answer = ConfirmQuit(app);
+        if (answer == 'Y' || answer == 'y') {
+          SetCursor(ui, true);
+          return;
+        }
+        RestoreScreen(ui, 1);
+        break;
+      }
+      case kDefaultsKey:
+        SaveScreen(ui, 1);
+        OpenScreen(app, app.screens.editDefaults);
+        RestoreScreen(ui, 1);
+        break;
+      case kHelpKey:
+        if (app.screens.showHelp) app.screens.showHelp(app, "**main menu**", 2);
+        SetCursor(ui, false);
+        RestoreScreen(ui, 1);
+        break;
+      case kDosShellKey:
+        RunDosShell(app, 1);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,275 @@
+#include "host/pty_child_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/vterm_cells.h"
+
+extern char** environ;
+
+namespace host {
+
+namespace {
+
+constexpr int kShowIntervalMs = 16;
+
+int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd pfd{fd, POLLOUT, 0};
+        poll(&pfd, 1, 100);
+        continue;
+      }
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// The libvterm screen the child draws on, with the cells it changed.
+class ChildScreen {
+ public:
+  ChildScreen(pc::VideoMemory& video, uint8_t attr) : video_(video), attr_(attr) {
+    vt_ = vterm_new(pc::kScreenRows, pc::kScreenCols);
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    state_ = vterm_obtain_state(vt_);
+    callbacks_.damage = [](VTermRect r, void* user) {
+      static_cast<ChildScreen*>(user)->Damage(r);
+      return 1;
+    };
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_reset(screen_, 1);
+    std::string load = PcScreenAsTerminalInput(video);
+    vterm_input_write(vt_, load.data(), load.size());
+    dirty_.fill(false);
+  }
+  ~ChildScreen() { vterm_free(vt_); }
+  ChildScreen(const ChildScreen&) = delete;
+  ChildScreen& operator=(const ChildScreen&) = delete;
+
+  void Feed(const char* data, size_t n) { vterm_input_write(vt_, data, n); }
+  // What the terminal answers the child (cursor position reports and the like).
+  std::string Replies() {
+    std::string out;
+    char buf[256];
+    size_t n;
+    while ((n = vterm_output_read(vt_, buf, sizeof buf)) > 0) out.append(buf, n);
+    return out;
+  }
+  bool Changed() const { return changed_; }
+  // Copies the changed cells and the cursor into video memory.
+  void CopyOut() {
+    for (int row = 0; row < pc::kScreenRows; ++row)
+      for (int col = 0; col < pc::kScreenCols; ++col) {
+        if (!dirty_[row * pc::kScreenCols + col]) continue;
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+        video_.Put(col, row, PcCharOf(cell), PcAttrOf(cell, state_, attr_));
+      }
+    dirty_.fill(false);
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(state_, &cursor);
+    video_.SetCursorPos(std::min(cursor.col, pc::kScreenCols - 1), cursor.row);
+    changed_ = false;
+  }
+
+ private:
+  void Damage(VTermRect r) {
+    for (int row = r.start_row; row < r.end_row; ++row)
+      for (int col = r.start_col; col < r.end_col; ++col)
+        if (row >= 0 && row < pc::kScreenRows && col >= 0 && col < pc::kScreenCols)
+          dirty_[row * pc::kScreenCols + col] = true;
+    changed_ = true;
+  }
+
+  pc::VideoMemory& video_;
+  uint8_t attr_;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  VTermState* state_ = nullptr;
+  VTermScreenCallbacks callbacks_{};
+  std::array<bool, pc::kScreenCells> dirty_{};
+  bool changed_ = false;
+};
+
+std::vector<std::string> ChildEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    std::string_view v(*e);
+    if (v.starts_with("TERM=") || v.starts_with("COLUMNS=") || v.starts_with("LINES=")) continue;
+    env.emplace_back(v);
+  }
+  env.emplace_back("TERM=xterm");
+  return env;
+}
+
+// Runs in the forked child: only async-signal-safe calls until exec.
+[[noreturn]] void StartChild(int slave, int statusPipe, const char* program, char* const* argv, char* const* envp,
+                             const char* cwd) {
+  setsid();
+  ioctl(slave, TIOCSCTTY, 0);
+  dup2(slave, 0);
+  dup2(slave, 1);
+  dup2(slave, 2);
+  if (slave > 2) close(slave);
+  for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  int err = 0;
+  if (chdir(cwd) != 0) {
+    err = errno;
+  } else {
+    execve(program, argv, envp);
+    err = errno;
+  }
+  ssize_t ignored = write(statusPipe, &err, sizeof err);
+  (void)ignored;
+  _exit(127);
+}
+
+}  // namespace
+
+std::string LoginShell() {
+  const char* shell = std::getenv("SHELL");
+  if (shell && *shell == '/' && access(shell, X_OK) == 0) return shell;
+  return "/bin/sh";
+}
+
+bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_t attr, int& exitCode) {
+  std::string program = run.loginShell ? LoginShell() : run.hostProgram;
+  std::vector<std::string> args = run.argv;
+  if (args.empty()) args.push_back(program);
+  if (run.loginShell) args[0] = program;
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings = ChildEnvironment();
+  std::vector<char*> envp;
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int master = -1, slave = -1;
+  winsize ws{};
+  ws.ws_row = pc::kScreenRows;
+  ws.ws_col = pc::kScreenCols;
+  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return false;
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  int status[2];
+  if (pipe2(status, O_CLOEXEC) != 0) {
+    close(master);
+    close(slave);
+    return false;
+  }
+
+  console_.ChildStarting();
+  pid_t pid = fork();
+  if (pid == 0) StartChild(slave, status[1], program.c_str(), argv.data(), envp.data(), run.hostCwd.c_str());
+  close(slave);
+  close(status[1]);
+  if (pid < 0) {
+    close(status[0]);
+    close(master);
+    console_.ChildEnded();
+    return false;
+  }
+  // The status pipe closes on a successful exec; an errno arrives when the exec failed.
+  int err = 0;
+  ssize_t got;
+  do {
+    got = read(status[0], &err, sizeof err);
+  } while (got < 0 && errno == EINTR);
+  close(status[0]);
+  if (got > 0) {
+    waitpid(pid, nullptr, 0);
+    close(master);
+    console_.ChildEnded();
+    return false;
+  }
+
+  ChildScreen screen(video, attr);
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  bool exited = false, masterOpen = true;
+  int inputFd = console_.InputFd(), wakeFd = console_.WakeFd();
+  int wstatus = 0;
+  int64_t lastShow = 0;
+  char buf[8192];
+  while (masterOpen && !exited) {
+    pollfd fds[4] = {{master, POLLIN, 0}, {inputFd, POLLIN, 0}, {wakeFd, POLLIN, 0}, {pidfd, POLLIN, 0}};
+    int timeout = screen.Changed() ? kShowIntervalMs : (pidfd < 0 ? 100 : -1);
+    int n = poll(fds, 4, timeout);
+    if (n < 0 && errno != EINTR) break;
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      ssize_t r = read(master, buf, sizeof buf);
+      if (r > 0) {
+        screen.Feed(buf, static_cast<size_t>(r));
+        std::string replies = screen.Replies();
+        if (!replies.empty()) WriteAll(master, replies.data(), replies.size());
+      } else if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
+        masterOpen = false;  // every holder of the child's terminal has gone
+      }
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      ssize_t r = read(inputFd, buf, sizeof buf);
+      if (r > 0) WriteAll(master, buf, static_cast<size_t>(r));
+      else if (r == 0 || (errno != EAGAIN && errno != EINTR)) inputFd = -1;  // the terminal went away
+    }
+    if (fds[2].revents & POLLIN) console_.OnWake();
+    if (fds[2].revents & (POLLHUP | POLLERR)) wakeFd = -1;
+    if (pidfd < 0 || (fds[3].revents & POLLIN)) {
+      if (waitpid(pid, &wstatus, WNOHANG) == pid) exited = true;
+    }
+    int64_t now = MonotonicMs();
+    if (screen.Changed() && now - lastShow >= kShowIntervalMs) {
+      screen.CopyOut();
+      console_.ShowChildScreen(video);
+      lastShow = now;
+    }
+  }
+  // Take what the child wrote before it ended.
+  for (;;) {
+    ssize_t r = read(master, buf, sizeof buf);
+    if (r <= 0) break;
+    screen.Feed(buf, static_cast<size_t>(r));
+  }
+  if (!exited) waitpid(pid, &wstatus, 0);
+  if (pidfd >= 0) close(pidfd);
+  close(master);
+  screen.CopyOut();
+  console_.ShowChildScreen(video);
+  console_.ChildEnded();
+  if (WIFEXITED(wstatus)) exitCode = WEXITSTATUS(wstatus) & 0xFF;
+  else if (WIFSIGNALED(wstatus)) exitCode = (128 + WTERMSIG(wstatus)) & 0xFF;
+  return true;
+}
+
+}  // namespace host

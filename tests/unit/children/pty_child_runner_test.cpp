@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "host/pty_child_runner.h"
+#include "pc/video_memory.h"
+#include "support/virtual_pc.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+using vpc::A;
+
+// The user's terminal as a pipe the test writes keys into.
+struct PipeConsole : host::ChildConsole {
+  int fds[2] = {-1, -1};
+  int shows = 0;
+  bool mouseOff = false;
+  PipeConsole() { EXPECT_EQ(pipe(fds), 0); }
+  ~PipeConsole() override {
+    close(fds[0]);
+    if (fds[1] >= 0) close(fds[1]);
+  }
+  void Type(const std::string& s) { ASSERT_EQ(write(fds[1], s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  int InputFd() override { return fds[0]; }
+  int WakeFd() override { return -1; }
+  void OnWake() override {}
+  void ChildStarting() override { mouseOff = true; }
+  void ChildEnded() override { mouseOff = false; }
+  void ShowChildScreen(const pc::VideoMemory&) override { ++shows; }
+};
+
+struct ChildRunnerTest : ::testing::Test {
+  PipeConsole console;
+  host::PtyChildRunner runner{console};
+  pc::VideoMemory video;
+  ChildRunnerTest() { video.SetMode(3); }
+
+  bool Run(std::vector<std::string> argv, int& code, uint8_t attr = 0x07, std::string cwd = "/") {
+    pc::ChildRun run;
+    run.hostProgram = argv[0];
+    run.argv = std::move(argv);
+    run.hostCwd = std::move(cwd);
+    return runner.Run(run, video, attr, code);
+  }
+  std::string Text(int col, int row, int len) const {
+    std::string s;
+    for (int i = 0; i < len; ++i) s.push_back(static_cast<char>(video.Char(col - 1 + i, row - 1)));
+    return s;
+  }
+};
+
+TEST_F(ChildRunnerTest, OutputStartsAtTheCursorInTheGivenColoursAndTheOldScreenStays) {
+  video.Put(0, 0, 'K', 0x1E);
+  video.SetCursorPos(4, 2);
+  int code = -1;
+  ASSERT_TRUE(Run({"/bin/printf", "ab\\033[31mR\\033[0mz\\r\\nnext"}, code, A(14, 1)));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(video.Char(0, 0), 'K');
+  EXPECT_EQ(video.Attr(0, 0), 0x1E);
+  EXPECT_EQ(Text(5, 3, 4), "abRz");
+  EXPECT_EQ(video.Attr(4, 2), A(14, 1));
+  EXPECT_EQ(video.Attr(6, 2), A(4, 1));  // red on the console's background
+  EXPECT_EQ(video.Attr(7, 2), A(14, 1));
+  EXPECT_EQ(Text(1, 4, 4), "next");
+  EXPECT_EQ(video.cursorCol, 4);
+  EXPECT_EQ(video.cursorRow, 3);
+  EXPECT_GE(console.shows, 1);
+  EXPECT_FALSE(console.mouseOff);
+}
+
+TEST_F(ChildRunnerTest, ThirtyLinesScrollThePcScreenAndTheNextWriteFollows) {
+  vpc::VirtualPc v;
+  video = v.pc->video;
+  v.pc->console.GotoXY(1, 1);
+  int code = -1;
+  pc::ChildRun run;
+  run.hostProgram = "/usr/bin/seq";
+  run.argv = {"/usr/bin/seq", "1", "30"};
+  run.hostCwd = "/";
+  ASSERT_TRUE(runner.Run(run, v.pc->video, v.pc->console.TextAttr(), code));
+  // 30 lines and the final new line on 25 rows: line 7 is now on top, row 25 is empty.
+  EXPECT_EQ(v.Text(1, 1, 2), "7 ");
+  EXPECT_EQ(v.Text(1, 24, 2), "30");
+  EXPECT_EQ(v.Row(25), std::string(80, ' '));
+  v.Key('k');
+  ASSERT_TRUE(v.Run([&] { ui::PressAnyKey(*v.ui, 0); }));
+  // The prompt stands on the row after the cursor the child left, and the screen scrolled.
+  EXPECT_EQ(v.Text(1, 23, 2), "30");
+  EXPECT_EQ(v.Text(26, 25, 31), "PRESS Any Key To Continue . . .");
+}
+
+TEST_F(ChildRunnerTest, ExitCodeIsTheLowByte) {
+  int code = -1;
+  ASSERT_TRUE(Run({"/bin/sh", "-c", "exit 300"}, code));
+  EXPECT_EQ(code, 300 & 0xFF);
+  ASSERT_TRUE(Run({"/bin/sh", "-c", "exit 51"}, code));
+  EXPECT_EQ(code, 51);
+}
+
+TEST_F(ChildRunnerTest, ProgramsThatCannotStartAreReported) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("velmore-child-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "plain") << "not a program\n";
+  int code = 7;
+  EXPECT_FALSE(Run({(dir / "missing").string()}, code));
+  EXPECT_FALSE(Run({(dir / "plain").string()}, code));  // not executable
+  EXPECT_FALSE(Run({dir.string()}, code));               // a directory
+  EXPECT_FALSE(Run({"/bin/true"}, code, 0x07, (dir / "gone").string()));  // no such directory to run in
+  EXPECT_EQ(code, 7);
+  fs::remove_all(dir);
+}
+
+TEST_F(ChildRunnerTest, ArgumentsPassWithoutAShell) {
+  int code = -1;
+  ASSERT_TRUE(Run({"/bin/printf", "[%s]", "a;b", "$HOME", "*"}, code));
+  EXPECT_EQ(Text(1, 1, 15), "[a;b][$HOME][*]");
+}
+
+TEST_F(ChildRunnerTest, RunsInTheGivenDirectory) {
+  int code = -1;
+  ASSERT_TRUE(Run({"/bin/pwd"}, code, 0x07, "/usr/bin"));
+  EXPECT_EQ(Text(1, 1, 8), "/usr/bin");
+}
+
+TEST_F(ChildRunnerTest, KeystrokesReachTheChild) {
+  console.Type("typed line\r");
+  int code = -1;
+  ASSERT_TRUE(Run({"/bin/sh", "-c", "read x; echo \"got:$x\""}, code));
+  EXPECT_EQ(code, 0);
+  // The terminal echoes the typed line, then the child answers below it.
+  EXPECT_EQ(Text(1, 1, 10), "typed line");
+  EXPECT_EQ(Text(1, 2, 14), "got:typed line");
+}
+
+TEST_F(ChildRunnerTest, CtrlCReachesTheChildNotUs) {
+  std::thread typist([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    console.Type("\x03");
+  });
+  int code = -1;
+  ASSERT_TRUE(Run({"/bin/sleep", "20"}, code));
+  typist.join();
+  EXPECT_EQ(code, 128 + 2);  // ended by SIGINT
+}
+
+TEST(LoginShell, IsShellOrBinSh) {
+  std::string saved = getenv("SHELL") ? getenv("SHELL") : "";
+  setenv("SHELL", "/bin/sh", 1);
+  EXPECT_EQ(host::LoginShell(), "/bin/sh");
+  setenv("SHELL", "/no/such/shell", 1);
+  EXPECT_EQ(host::LoginShell(), "/bin/sh");
+  unsetenv("SHELL");
+  EXPECT_EQ(host::LoginShell(), "/bin/sh");
+  if (!saved.empty()) setenv("SHELL", saved.c_str(), 1);
+}
+
+}  // namespace
