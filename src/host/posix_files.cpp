@@ -1,0 +1,334 @@
+#include "host/posix_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace host {
+
+namespace {
+
+using pc::DosError;
+using pc::HostEntry;
+using pc::HostFileType;
+
+// How far in the past a directory's time must lie before its stamp is trusted: FAT keeps
+// times in 2-second steps, other file systems in steps of a kernel clock tick.
+constexpr int64_t kSettleNs = 3'000'000'000;
+
+DosError FromErrno(int err, DosError otherwise) {
+  switch (err) {
+    case ENOENT:
+      return DosError::FileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return DosError::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+    case ENOTEMPTY:
+    case EINVAL:
+    case ENXIO:
+    case ENODEV:
+      return DosError::AccessDenied;
+    case EEXIST:
+      return DosError::FileExists;
+    case EMFILE:
+    case ENFILE:
+      return DosError::TooManyOpenFiles;
+    case EBADF:
+      return DosError::InvalidHandle;
+    case EXDEV:
+      return DosError::NotSameDevice;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return DosError::WriteFault;
+    default:
+      return otherwise;
+  }
+}
+
+pc::HostTime LocalTime(time_t t) {
+  struct tm tm {};
+  pc::HostTime h;
+  if (!localtime_r(&t, &tm)) return h;
+  h.year = static_cast<int16_t>(std::clamp(tm.tm_year + 1900, -9999, 9999));
+  h.month = static_cast<uint8_t>(tm.tm_mon + 1);
+  h.day = static_cast<uint8_t>(tm.tm_mday);
+  h.hour = static_cast<uint8_t>(tm.tm_hour);
+  h.minute = static_cast<uint8_t>(tm.tm_min);
+  h.second = static_cast<uint8_t>(std::min(tm.tm_sec, 59));
+  return h;
+}
+
+void Fill(const struct stat& st, HostEntry& e) {
+  e.type = S_ISREG(st.st_mode)   ? HostFileType::File
+           : S_ISDIR(st.st_mode) ? HostFileType::Directory
+                                 : HostFileType::Other;
+  e.readOnly = (st.st_mode & S_IWUSR) == 0;
+  e.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  e.mtime = LocalTime(st.st_mtim.tv_sec);
+}
+
+std::string LastComponent(const std::string& path) {
+  size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos) return "/";
+  size_t slash = path.rfind('/', end);
+  return path.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash + 1) + 1);
+}
+
+DosError WriteAll(int fd, const char* p, size_t n, size_t& written) {
+  written = 0;
+  while (written < n) {
+    ssize_t w = ::write(fd, p + written, n - written);
+    if (w > 0) {
+      written += static_cast<size_t>(w);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // Part of the data went out: DOS reports that as a short write, not as an error.
+      if (written > 0) return DosError::None;
+      return w < 0 ? FromErrno(errno, DosError::WriteFault) : DosError::WriteFault;
+    }
+  }
+  return DosError::None;
+}
+
+}  // namespace
+
+DosError PosixFiles::List(const std::string& dir, std::vector<HostEntry>& out) {
+  out.clear();
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return errno == ENOENT ? DosError::PathNotFound : FromErrno(errno, DosError::ReadFault);
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    int err = errno;
+    ::close(fd);
+    return FromErrno(err, DosError::ReadFault);
+  }
+  DosError result = DosError::None;
+  for (;;) {
+    errno = 0;
+    struct dirent* ent = ::readdir(d);
+    if (!ent) {
+      if (errno != 0) result = FromErrno(errno, DosError::ReadFault);
+      break;
+    }
+    std::string_view name = ent->d_name;
+    if (name == "." || name == "..") continue;
+    HostEntry e;
+    e.name = name;
+    struct stat st {};
+    if (::fstatat(fd, ent->d_name, &st, 0) == 0) Fill(st, e);  // else dangling: Other
+    out.push_back(std::move(e));
+  }
+  ::closedir(d);
+  return result;
+}
+
+DosError PosixFiles::Stat(const std::string& path, HostEntry& out) {
+  out = HostEntry{};
+  out.name = LastComponent(path);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    Fill(st, out);
+    return DosError::None;
+  }
+  int err = errno;
+  // A link to nowhere, or to itself, is still an entry of its directory.
+  if ((err == ENOENT || err == ELOOP) && ::lstat(path.c_str(), &st) == 0) return DosError::None;
+  return FromErrno(err, DosError::ReadFault);
+}
+
+DosError PosixFiles::Stamp(const std::string& dir, pc::DirStamp& out) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) {
+    return errno == ENOENT ? DosError::PathNotFound : FromErrno(errno, DosError::ReadFault);
+  }
+  if (!S_ISDIR(st.st_mode)) return DosError::PathNotFound;
+  out.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  out.device = st.st_dev;
+  out.inode = st.st_ino;
+  out.size = st.st_size;
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  int64_t nowNs = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  out.settled = nowNs - out.mtimeNs > kSettleNs;
+  return DosError::None;
+}
+
+DosError PosixFiles::Open(const std::string& path, pc::HostOpenMode mode, int& handle) {
+  // Non-blocking while we look at what was opened: a fifo would otherwise wait for a peer.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  switch (mode) {
+    case pc::HostOpenMode::Read:
+      flags |= O_RDONLY;
+      break;
+    case pc::HostOpenMode::ReadWrite:
+      flags |= O_RDWR;
+      break;
+    case pc::HostOpenMode::CreateOrTruncate:
+      flags |= O_RDWR | O_CREAT;
+      break;
+  }
+  int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) return FromErrno(errno, DosError::AccessDenied);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return DosError::AccessDenied;
+  }
+  // Truncated only now, so that nothing but a regular file is ever cut.
+  if ((mode == pc::HostOpenMode::CreateOrTruncate && ::ftruncate(fd, 0) != 0) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    int err = errno;
+    ::close(fd);
+    return FromErrno(err, DosError::WriteFault);
+  }
+  handle = fd;
+  return DosError::None;
+}
+
+DosError PosixFiles::Read(int handle, void* buf, size_t n, size_t& got) {
+  got = 0;
+  char* p = static_cast<char*>(buf);
+  while (got < n) {
+    ssize_t r = ::read(handle, p + got, n - got);
+    if (r > 0) {
+      got += static_cast<size_t>(r);
+    } else if (r == 0) {
+      break;
+    } else if (errno != EINTR) {
+      return got > 0 ? DosError::None : FromErrno(errno, DosError::ReadFault);
+    }
+  }
+  return DosError::None;
+}
+
+DosError PosixFiles::Write(int handle, const void* buf, size_t n, size_t& written) {
+  return WriteAll(handle, static_cast<const char*>(buf), n, written);
+}
+
+DosError PosixFiles::Seek(int handle, int64_t offset, int whence, int64_t& pos) {
+  static_assert(SEEK_SET == 0 && SEEK_CUR == 1 && SEEK_END == 2);
+  off_t r = ::lseek(handle, static_cast<off_t>(offset), whence);
+  if (r < 0)
+    return errno == EINVAL ? DosError::InvalidFunction : FromErrno(errno, DosError::ReadFault);
+  pos = static_cast<int64_t>(r);
+  return DosError::None;
+}
+
+DosError PosixFiles::StatOpen(int handle, HostEntry& out) {
+  struct stat st {};
+  if (::fstat(handle, &st) != 0) return FromErrno(errno, DosError::ReadFault);
+  out = HostEntry{};
+  Fill(st, out);
+  return DosError::None;
+}
+
+DosError PosixFiles::SetModTime(int handle, const pc::HostTime& t) {
+  struct tm tm {};
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
+  tm.tm_isdst = -1;
+  time_t when = ::mktime(&tm);
+  if (when == static_cast<time_t>(-1)) return DosError::AccessDenied;
+  struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+  if (::futimens(handle, times) != 0) return FromErrno(errno, DosError::WriteFault);
+  return DosError::None;
+}
+
+DosError PosixFiles::Close(int handle) {
+  // Linux releases the descriptor even when close reports EINTR.
+  if (::close(handle) != 0 && errno != EINTR) return FromErrno(errno, DosError::WriteFault);
+  return DosError::None;
+}
+
+DosError PosixFiles::Erase(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return FromErrno(errno, DosError::AccessDenied);
+  return DosError::None;
+}
+
+DosError PosixFiles::Rename(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return DosError::None;
+  if (errno != EINVAL && errno != ENOSYS) return FromErrno(errno, DosError::AccessDenied);
+  // A file system that cannot refuse to replace: look first.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return DosError::FileExists;
+  if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno, DosError::AccessDenied);
+  return DosError::None;
+}
+
+DosError PosixFiles::Replace(const std::string& path, std::string_view content,
+                             bool privateToOwner) {
+  std::string target = path;
+  struct stat st {};
+  // A settings file kept elsewhere behind a link stays there: replace what it points to.
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) return DosError::AccessDenied;
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
+  std::string base = LastComponent(target).substr(0, 200);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = dir + "/." + base + "." + std::to_string(::getpid()) + "." +
+           std::to_string(++tempSerial_) + ".tmp";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                privateToOwner ? 0600 : 0666);
+    if (fd < 0 && errno != EEXIST) return FromErrno(errno, DosError::WriteFault);
+  }
+  if (fd < 0) return DosError::WriteFault;
+  DosError e = DosError::None;
+  if (privateToOwner) {
+    if (::fchmod(fd, 0600) != 0) e = FromErrno(errno, DosError::WriteFault);
+  } else if (exists) {
+    // Best effort: only root may hand a file to another owner.
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keep our own ownership */
+    }
+    if (::fchmod(fd, st.st_mode & 07777) != 0) e = FromErrno(errno, DosError::WriteFault);
+  }
+  size_t written = 0;
+  if (e == DosError::None) e = WriteAll(fd, content.data(), content.size(), written);
+  if (e == DosError::None && written != content.size()) e = DosError::WriteFault;
+  if (e == DosError::None && ::fsync(fd) != 0) e = FromErrno(errno, DosError::WriteFault);
+  if (::close(fd) != 0 && e == DosError::None) e = FromErrno(errno, DosError::WriteFault);
+  if (e == DosError::None && ::rename(temp.c_str(), target.c_str()) != 0)
+    e = FromErrno(errno, DosError::WriteFault);
+  if (e != DosError::None) ::unlink(temp.c_str());
+  return e;
+}
+
+DosError PosixFiles::FreeSpace(const std::string& path, uint64_t& bytes) {
+  struct statvfs vfs {};
+  if (::statvfs(path.c_str(), &vfs) != 0) return FromErrno(errno, DosError::PathNotFound);
+  bytes = static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
+  return DosError::None;
+}
+
+}  // namespace host

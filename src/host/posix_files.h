@@ -1,0 +1,32 @@
+#pragma once
+// The DOS layer's file system on Linux: POSIX calls, local time through the C library,
+// every descriptor close-on-exec so child programs inherit none.
+#include "pc/host_files.h"
+
+namespace host {
+
+class PosixFiles final : public pc::HostFiles {
+ public:
+  PosixFiles() = default;
+
+  pc::DosError List(const std::string& dir, std::vector<pc::HostEntry>& out) override;
+  pc::DosError Stat(const std::string& path, pc::HostEntry& out) override;
+  pc::DosError Stamp(const std::string& dir, pc::DirStamp& out) override;
+  pc::DosError Open(const std::string& path, pc::HostOpenMode mode, int& handle) override;
+  pc::DosError Read(int handle, void* buf, size_t n, size_t& got) override;
+  pc::DosError Write(int handle, const void* buf, size_t n, size_t& written) override;
+  pc::DosError Seek(int handle, int64_t offset, int whence, int64_t& pos) override;
+  pc::DosError StatOpen(int handle, pc::HostEntry& out) override;
+  pc::DosError SetModTime(int handle, const pc::HostTime& time) override;
+  pc::DosError Close(int handle) override;
+  pc::DosError Erase(const std::string& path) override;
+  pc::DosError Rename(const std::string& from, const std::string& to) override;
+  pc::DosError Replace(const std::string& path, std::string_view content,
+                       bool privateToOwner) override;
+  pc::DosError FreeSpace(const std::string& path, uint64_t& bytes) override;
+
+ private:
+  unsigned tempSerial_ = 0;  // makes the names of temporary files unique within the process
+};
+
+}  // namespace host

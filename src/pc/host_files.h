@@ -1,0 +1,85 @@
+#pragma once
+// What the DOS layer needs of the machine's file system. Paths are host paths (absolute,
+// '/'); every failure comes back as a DOS error code, never as an exception.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/dos_error.h"
+
+namespace pc {
+
+enum class HostFileType : uint8_t { File, Directory, Other };
+
+// A moment as the clock on the wall of the host's time zone shows it.
+struct HostTime {
+  int16_t year = 1980;
+  uint8_t month = 1;  // 1-12
+  uint8_t day = 1;    // 1-31
+  uint8_t hour = 0;
+  uint8_t minute = 0;
+  uint8_t second = 0;
+  bool operator==(const HostTime&) const = default;
+};
+
+// One entry of a directory. Symbolic links are followed; a dangling one, a socket, a fifo
+// or a device is Other.
+struct HostEntry {
+  std::string name;  // the last component only
+  HostFileType type = HostFileType::Other;
+  bool readOnly = false;  // the owner has no write permission (whoever runs us)
+  uint64_t size = 0;
+  HostTime mtime;
+};
+
+// Cheap to take; changes whenever an entry is added to, removed from or renamed in a
+// directory, so a table built from a listing can be kept until it does.
+struct DirStamp {
+  int64_t mtimeNs = 0;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  // False while the directory's time is so recent that a further change could land in the
+  // same tick of the file system's clock and leave the stamp as it is.
+  bool settled = false;
+  bool operator==(const DirStamp&) const = default;
+};
+
+enum class HostOpenMode : uint8_t { Read, ReadWrite, CreateOrTruncate };
+
+class HostFiles {
+ public:
+  virtual ~HostFiles() = default;
+
+  // Every entry but "." and "..", in no particular order.
+  virtual DosError List(const std::string& dir, std::vector<HostEntry>& out) = 0;
+  virtual DosError Stat(const std::string& path, HostEntry& out) = 0;
+  virtual DosError Stamp(const std::string& dir, DirStamp& out) = 0;
+
+  // Only regular files open; anything else is AccessDenied, and opening a fifo never blocks.
+  // The handle is the host's own and is not inherited by child programs.
+  virtual DosError Open(const std::string& path, HostOpenMode mode, int& handle) = 0;
+  // Fewer bytes than asked only at the end of the file.
+  virtual DosError Read(int handle, void* buf, size_t n, size_t& got) = 0;
+  // Fewer bytes than asked, without an error, when the disk filled up part way.
+  virtual DosError Write(int handle, const void* buf, size_t n, size_t& written) = 0;
+  virtual DosError Seek(int handle, int64_t offset, int whence, int64_t& pos) = 0;
+  virtual DosError StatOpen(int handle, HostEntry& out) = 0;
+  virtual DosError SetModTime(int handle, const HostTime& time) = 0;
+  virtual DosError Close(int handle) = 0;
+
+  virtual DosError Erase(const std::string& path) = 0;
+  // Never replaces an existing target (FileExists); works on directories too.
+  virtual DosError Rename(const std::string& from, const std::string& to) = 0;
+  // Writes a whole file through a temporary file beside it and a rename, so a failure
+  // leaves the old file whole. A private file gets mode 0600; otherwise an existing file
+  // keeps its mode.
+  virtual DosError Replace(const std::string& path, std::string_view content,
+                           bool privateToOwner) = 0;
+  // Bytes free to an unprivileged user on the file system that holds the path.
+  virtual DosError FreeSpace(const std::string& path, uint64_t& bytes) = 0;
+};
+
+}  // namespace pc
