@@ -1,0 +1,280 @@
+#include "archivers/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace archivers {
+namespace {
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Close(); }
+  int get() const { return fd_; }
+  void reset(int fd) {
+    Close();
+    fd_ = fd;
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+bool MakePipe(Fd& readEnd, Fd& writeEnd) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  readEnd.reset(fds[0]);
+  writeEnd.reset(fds[1]);
+  return true;
+}
+
+int64_t NowMs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void WriteAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;  // the terminal went away; the child's result still counts
+    }
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+std::vector<char*> CStrings(const std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  out.reserve(strings.size() + 1);
+  for (const std::string& s : strings) out.push_back(const_cast<char*>(s.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attr);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+  ~SpawnSetup() {
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attr);
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+};
+
+int WaitStatus(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+}  // namespace
+
+ChildResult RunChild(const ChildRun& run) {
+  ChildResult result;
+  SpawnSetup setup;
+  Fd inRead, inWrite, outRead, outWrite;
+
+  if (run.input == ChildRun::Input::Nothing) {
+    ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+  } else if (run.input == ChildRun::Input::Feed) {
+    if (!MakePipe(inRead, inWrite)) {
+      result.error = std::strerror(errno);
+      return result;
+    }
+    ::posix_spawn_file_actions_adddup2(&setup.actions, inRead.get(), 0);
+  }
+  const bool capture = run.output != ChildRun::Output::Terminal;
+  if (capture) {
+    if (!MakePipe(outRead, outWrite)) {
+      result.error = std::strerror(errno);
+      return result;
+    }
+    ::posix_spawn_file_actions_adddup2(&setup.actions, outWrite.get(), 1);
+    ::posix_spawn_file_actions_adddup2(&setup.actions, outWrite.get(), 2);
+  }
+
+  if (!run.workDir.empty()) {
+    ::posix_spawn_file_actions_addchdir_np(&setup.actions, run.workDir.c_str());
+  }
+
+  // We ignore SIGPIPE ourselves (a child may close its stdin early); the child must not.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  ::posix_spawnattr_setsigdefault(&setup.attr, &defaults);
+  short flags = POSIX_SPAWN_SETSIGDEF;
+  if (run.detachTerminal) flags = static_cast<short>(flags | POSIX_SPAWN_SETSID);
+  ::posix_spawnattr_setflags(&setup.attr, flags);
+
+  std::vector<char*> argv = CStrings(run.argv);
+  std::vector<char*> envp = CStrings(run.env);
+  std::fflush(nullptr);
+  pid_t pid = -1;
+  const int rc = ::posix_spawn(&pid, run.program.c_str(), &setup.actions, &setup.attr, argv.data(),
+                               envp.data());
+  inRead.Close();
+  outWrite.Close();
+  if (rc != 0) {
+    result.error = std::strerror(rc);
+    return result;
+  }
+  result.started = true;
+
+  Fd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  if (inWrite.get() >= 0) ::fcntl(inWrite.get(), F_SETFL, O_NONBLOCK);
+  size_t fed = 0;
+  if (run.input == ChildRun::Input::Feed && run.feed.empty()) inWrite.Close();
+
+  const int64_t deadline = run.timeLimitMs > 0 ? NowMs() + run.timeLimitMs : -1;
+  bool exited = false;
+  int64_t killAt = -1;      // SIGTERM sent; SIGKILL follows at this time
+  int64_t drainUntil = -1;  // a grandchild could hold the output pipe open after the exit
+  // SIGTERM first: zip then removes its temporary files; SIGKILL if it will not go.
+  auto stop = [&] {
+    if (killAt >= 0) return;
+    ::kill(pid, SIGTERM);
+    killAt = NowMs() + 2000;
+  };
+
+  // Without a pidfd (old kernels) the loop ends when the pipes close; a time limit then
+  // only holds while the child keeps a pipe open.
+  while (true) {
+    pollfd fds[3];
+    nfds_t n = 0;
+    int pidSlot = -1, inSlot = -1, outSlot = -1;
+    if (pidFd.get() >= 0 && !exited) {
+      pidSlot = static_cast<int>(n);
+      fds[n++] = {pidFd.get(), POLLIN, 0};
+    }
+    if (inWrite.get() >= 0) {
+      inSlot = static_cast<int>(n);
+      fds[n++] = {inWrite.get(), POLLOUT, 0};
+    }
+    if (outRead.get() >= 0) {
+      outSlot = static_cast<int>(n);
+      fds[n++] = {outRead.get(), POLLIN, 0};
+    }
+    if (n == 0 || (exited && outSlot < 0)) break;
+
+    const int64_t now = NowMs();
+    int64_t wake = -1;
+    if (exited) {
+      if (drainUntil < 0) drainUntil = now + 2000;
+      wake = drainUntil;
+    } else if (killAt >= 0) {
+      wake = killAt;
+    } else if (deadline >= 0) {
+      wake = deadline;
+    }
+    if (wake >= 0 && now >= wake) {
+      if (exited) break;
+      if (killAt >= 0) {
+        ::kill(pid, SIGKILL);
+        killAt = INT64_MAX;  // nothing more to send; wait for the exit
+      } else {
+        result.timedOut = true;
+        stop();
+      }
+      continue;
+    }
+    const int timeout = wake < 0 || wake == INT64_MAX ? -1 : static_cast<int>(wake - now);
+    const int ready = ::poll(fds, n, timeout);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    if (ready == 0) continue;  // a time above has come
+    if (pidSlot >= 0 && fds[pidSlot].revents != 0) exited = true;
+    if (inSlot >= 0 && fds[inSlot].revents != 0) {
+      const ssize_t w = ::write(inWrite.get(), run.feed.data() + fed, run.feed.size() - fed);
+      if (w > 0) fed += static_cast<size_t>(w);
+      if ((w < 0 && errno != EAGAIN && errno != EINTR) || fed == run.feed.size()) {
+        inWrite.Close();  // all written, or the child stopped reading (EPIPE)
+      }
+    }
+    if (outSlot >= 0 && fds[outSlot].revents != 0) {
+      char buf[16384];
+      const ssize_t got = ::read(outRead.get(), buf, sizeof buf);
+      if (got > 0) {
+        const size_t g = static_cast<size_t>(got);
+        if (result.outputOverflow) {
+          // Drained and dropped: closing the pipe would end the child by SIGPIPE, which
+          // leaves its temporary files behind.
+        } else if (run.outputLimit > 0 && result.output.size() + g > run.outputLimit) {
+          result.outputOverflow = true;
+          stop();
+        } else {
+          result.output.append(buf, g);
+          if (run.output == ChildRun::Output::CaptureAndShow) WriteAll(1, buf, g);
+        }
+      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        outRead.Close();
+      }
+    }
+  }
+
+  // What we showed ends a line, so a message of ours that follows starts its own.
+  if (run.output == ChildRun::Output::CaptureAndShow && !result.output.empty() &&
+      result.output.back() != '\n') {
+    WriteAll(1, "\n", 1);
+  }
+  const int status = WaitStatus(pid);
+  if (WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+  }
+  return result;
+}
+
+std::optional<std::string> FindOnPath(std::string_view name, const char* pathVar) {
+  const std::string path = pathVar ? pathVar : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    std::string dir = path.substr(start, end - start);
+    start = end + 1;
+    if (dir.empty() || dir[0] != '/') continue;
+    if (dir.back() != '/') dir.push_back('/');
+    const std::string candidate = dir + std::string(name);
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace archivers

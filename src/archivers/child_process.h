@@ -1,0 +1,50 @@
+#pragma once
+// Runs one Info-ZIP program: posix_spawn with an argv and an environment, never a shell.
+// Waits block in poll() on the child's pipes and a pidfd, so a time limit needs no timer.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace archivers {
+
+struct ChildRun {
+  std::string program;            // absolute path of the program file
+  std::vector<std::string> argv;  // argv[0] first
+  std::vector<std::string> env;   // NAME=value, the child's whole environment
+  std::string workDir;            // empty: ours
+
+  enum class Input : uint8_t { Terminal, Nothing, Feed };
+  Input input = Input::Terminal;
+  std::string feed;  // Input::Feed: written to the child's stdin, which is then closed
+
+  // Capture modes take stdout and stderr together; CaptureAndShow also copies them to our
+  // stdout as they come, ending with a line break.
+  enum class Output : uint8_t { Terminal, Capture, CaptureAndShow };
+  Output output = Output::Terminal;
+
+  bool detachTerminal = false;  // own session: the child cannot open /dev/tty to ask anything
+  int64_t timeLimitMs = 0;      // 0: none
+  size_t outputLimit = 0;       // bytes of captured output; 0: none
+};
+
+struct ChildResult {
+  bool started = false;
+  std::string error;  // why it did not start
+  int exitCode = -1;  // when it exited by itself
+  int signal = 0;     // when a signal ended it
+  bool timedOut = false;
+  bool outputOverflow = false;
+  std::string output;  // Capture modes
+};
+
+ChildResult RunChild(const ChildRun& run);
+
+// The first executable regular file of that name in an absolute directory of `pathVar`
+// (relative and empty entries are skipped: they would run whatever lies in the user's
+// directory). A null pathVar searches /usr/local/bin, /usr/bin and /bin.
+std::optional<std::string> FindOnPath(std::string_view name, const char* pathVar);
+
+}  // namespace archivers

@@ -1,0 +1,20 @@
+#pragma once
+// The password switch (-s<password>, /s<password>) and its removal from our own command
+// line: /proc/PID/cmdline shows the bytes of argv, so the password is overwritten there
+// before anything else runs.
+#include <string>
+#include <vector>
+
+namespace archivers {
+
+struct PasswordArg {
+  bool given = false;
+  std::string password;      // the last one given
+  std::vector<int> indexes;  // argv slots that held a password switch
+};
+
+// Copies every password switch out of argv, then overwrites the password bytes in place.
+// The switch letters stay ("-s"), so argv still shows where the password was.
+PasswordArg TakePassword(int argc, char** argv);
+
+}  // namespace archivers

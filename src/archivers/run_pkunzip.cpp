@@ -1,0 +1,125 @@
+// pkunzip: extract into a directory, or test. unzip keeps every entry inside the target
+// (it drops "../" and a leading "/" unless told otherwise, and we never tell it).
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "archivers/operations.h"
+#include "archivers/switches.h"
+#include "archivers/unzip_name.h"
+#include "archivers/zip_layout.h"
+
+namespace archivers {
+namespace {
+
+ArchiveFacts FactsOf(const ArchivePath& archive) {
+  ArchiveFacts facts;
+  facts.exists = archive.exists;
+  facts.beginsWithLocalHeader = BeginsWithLocalHeader(archive.host);
+  std::vector<CentralEntry> entries;
+  facts.noEntries = ReadCentralDirectory(archive.host, entries) && entries.empty();
+  return facts;
+}
+
+// The target directory, made (with its missing parents) when it does not exist yet.
+bool PrepareTarget(const Session& s, const std::string& dosTarget, std::string& host, int& code) {
+  std::string dos = dosTarget;
+  while (dos.size() > 1 && (dos.back() == '\\' || dos.back() == '/') &&
+         dos[dos.size() - 2] != ':') {
+    dos.pop_back();
+  }
+  if (HasWildcards(dos)) {
+    code = s.Fail(kExitBadParameters, "a target directory cannot hold wildcards: " + dosTarget);
+    return false;
+  }
+  pc::DosError e = s.paths.Resolve(dos, host);
+  if (e == pc::DosError::PathNotFound) {
+    // A parent is missing too: make the parents first, one level at a time.
+    const size_t cut = dos.find_last_of("\\/");
+    if (cut == std::string::npos || cut == 0 || dos[cut - 1] == ':') {
+      code = s.Fail(kExitCannotAccess, DosErrorText(e, dosTarget));
+      return false;
+    }
+    std::string parent;
+    if (!PrepareTarget(s, dos.substr(0, cut), parent, code)) return false;
+    e = s.paths.Resolve(dos, host);
+  }
+  if (e != pc::DosError::None) {
+    code = s.Fail(kExitCannotAccess, DosErrorText(e, dosTarget));
+    return false;
+  }
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0) {
+    if (::mkdir(host.c_str(), 0777) != 0) {
+      code = s.Fail(kExitCannotAccess,
+                    "cannot make directory " + dosTarget + ": " + std::strerror(errno));
+      return false;
+    }
+  } else if (!S_ISDIR(st.st_mode)) {
+    code = s.Fail(kExitCannotAccess, "not a directory: " + dosTarget);
+    return false;
+  }
+  if (!DirectoryWritable(host)) {
+    code = s.Fail(kExitCannotAccess, "cannot write in " + dosTarget);
+    return false;
+  }
+  return true;
+}
+
+// unzip <options> <archive>, options before the archive name as unzip wants them, run in
+// the target directory so that it shows the names it writes as they are stored.
+int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std::string>& options,
+             const std::string& target, bool test) {
+  std::string unzip;
+  if (!s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
+  const UnzipName name(archive.host);
+  if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
+  ChildRun run;
+  run.program = unzip;
+  run.argv = {"unzip"};
+  run.argv.insert(run.argv.end(), options.begin(), options.end());
+  run.argv.push_back(name.arg());
+  run.workDir = target;
+  run.env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
+  if (test) {
+    // Without a terminal a missing password ends the test instead of waiting for one.
+    run.input = ChildRun::Input::Nothing;
+    run.detachTerminal = true;
+  }
+  const ChildResult result = RunChild(run);
+  if (std::string problem = RunProblem("unzip", result); !problem.empty()) {
+    return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
+  }
+  return MapUnzipExit(result.exitCode, FactsOf(archive));
+}
+
+}  // namespace
+
+int RunPkunzip(const Session& s, const CommandLine& line) {
+  PkunzipSwitches sw;
+  std::string error;
+  if (!ParsePkunzipSwitches(line.switches, sw, error)) return s.Fail(kExitBadParameters, error);
+  if (line.operands.empty())
+    return s.Fail(kExitBadParameters, "name the archive (pkunzip /h for help)");
+  const size_t most = sw.test ? 1 : 2;
+  if (line.operands.size() > most) {
+    return s.Fail(kExitBadParameters, sw.test ? "-t tests one archive at a time"
+                                              : "give the archive and at most a target directory");
+  }
+  ArchivePath archive;
+  int code = 0;
+  if (!ResolveArchive(s, line.operands[0], true, archive, code)) return code;
+  if (sw.test) return RunUnzip(s, archive, {"-t"}, {}, true);
+
+  std::string target = s.paths.HostCurrentDir();
+  if (line.operands.size() == 2 && !PrepareTarget(s, line.operands[1], target, code)) return code;
+  std::vector<std::string> options;
+  if (!sw.restorePaths) options.push_back("-j");
+  if (sw.overwrite) options.push_back("-o");
+  if (sw.newer) options.push_back("-u");
+  if (sw.freshen) options.push_back("-f");
+  return RunUnzip(s, archive, options, target, false);
+}
+
+}  // namespace archivers

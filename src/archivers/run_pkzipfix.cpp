@@ -1,0 +1,169 @@
+// pkzipfix: zip -F, then zip -FF, into a new archive in the current directory; the
+// original is never written. zip asks questions on stdin and, at the end of its input,
+// asks again for ever: it gets its answers, a time limit and an output limit.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "archivers/host_copy.h"
+#include "archivers/operations.h"
+#include "archivers/unzip_name.h"
+#include "archivers/work_dir.h"
+#include "archivers/zip_layout.h"
+
+namespace archivers {
+namespace {
+
+bool Exists(const std::string& host) {
+  struct stat st {};
+  return ::lstat(host.c_str(), &st) == 0;
+}
+
+// pkfixed.zip, or the first free pkfixNNN.zip when that is taken (in any case).
+bool ChooseOutput(const Session& s, std::string& dosName, std::string& host) {
+  for (int n = 0; n < 1000; ++n) {
+    char name[16];
+    if (n == 0) {
+      std::snprintf(name, sizeof name, "pkfixed.zip");
+    } else {
+      std::snprintf(name, sizeof name, "pkfix%03d.zip", n);
+    }
+    if (s.paths.Resolve(name, host) == pc::DosError::None && !Exists(host)) {
+      dosName = name;
+      for (char& c : dosName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return true;
+    }
+  }
+  return false;
+}
+
+ChildRun ZipRun(const Session& s, const std::string& zip, std::vector<std::string> argv,
+                std::string answers, uint64_t archiveSize) {
+  ChildRun run;
+  run.program = zip;
+  run.argv = std::move(argv);
+  run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Zip);
+  run.input = ChildRun::Input::Feed;
+  run.feed = std::move(answers);
+  run.output = ChildRun::Output::CaptureAndShow;
+  run.detachTerminal = true;
+  // Room for a line per entry of a large archive; a question asked in a loop fills it
+  // within a fraction of a second.
+  run.timeLimitMs = 120000 + static_cast<int64_t>(archiveSize >> 23) * 1000;
+  run.outputLimit = (256u << 10) + static_cast<size_t>(archiveSize / 16);
+  return run;
+}
+
+// The new archive lists entries and passes unzip -t (encrypted entries cannot be tested
+// without the password; their directory has to do). The file is moved out only then.
+int Finish(const Session& s, const std::string& unzip, const std::string& made,
+           const std::string& target, const std::string& dosName) {
+  std::vector<CentralEntry> entries;
+  if (!ReadCentralDirectory(made, entries) || entries.empty()) {
+    return s.Fail(kExitArchiveError, "nothing in the archive could be saved");
+  }
+  bool encrypted = false;
+  for (const CentralEntry& e : entries) encrypted = encrypted || e.encrypted();
+  int code = kExitGood;
+  std::string verdict;
+  if (encrypted) {
+    verdict = "its entries are encrypted and were not tested.";
+  } else {
+    const UnzipName name(made);
+    ChildRun run;
+    run.program = unzip;
+    run.argv = {"unzip", "-tqq", name.arg()};
+    run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Unzip);
+    run.input = ChildRun::Input::Nothing;
+    run.output = ChildRun::Output::Capture;
+    run.detachTerminal = true;
+    const ChildResult test = RunChild(run);
+    if (test.started && test.exitCode == 0) {
+      verdict = "it passes its test.";
+    } else {
+      std::cout << test.output;
+      verdict = "but it still fails its test.";
+      code = kExitWarning;
+    }
+  }
+  if (!WorkDir::MoveOut(made, target)) {
+    return s.Fail(kExitCannotAccess, "cannot write " + dosName + ": " + std::strerror(errno));
+  }
+  std::cout << dosName << " written with " << entries.size()
+            << (entries.size() == 1 ? " entry; " : " entries; ") << verdict << std::endl;
+  return code;
+}
+
+}  // namespace
+
+int RunPkzipfix(const Session& s, const CommandLine& line) {
+  if (!line.switches.empty())
+    return s.Fail(kExitBadParameters, "unknown switch \"-" + line.switches[0] + "\"");
+  if (s.password.given) return s.Fail(kExitBadParameters, "pkzipfix takes no password");
+  if (line.operands.size() != 1)
+    return s.Fail(kExitBadParameters, "name the one archive to repair");
+  ArchivePath archive;
+  int code = 0;
+  if (!ResolveArchive(s, line.operands[0], true, archive, code)) return code;
+
+  std::string zip, unzip;
+  if (!s.FindInfoZip("zip", zip) || !s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
+  const std::string cwd = s.paths.HostCurrentDir();
+  if (!DirectoryWritable(cwd))
+    return s.Fail(kExitCannotAccess, "cannot write in the current directory");
+  std::string outDos, outHost;
+  if (!ChooseOutput(s, outDos, outHost))
+    return s.Fail(kExitCannotAccess, "no free name for the repaired archive");
+  const WorkDir work(cwd, "pkzipfix");
+  if (!work.ok())
+    return s.Fail(kExitCannotAccess, std::string("cannot write: ") + std::strerror(errno));
+  const std::string made = work.File("fixed.zip");
+
+  struct stat st {};
+  ::stat(archive.host.c_str(), &st);
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+
+  // -F asks only where the other parts of a split archive are: "q" gives up.
+  const ChildResult fixed =
+      RunChild(ZipRun(s, zip, {"zip", "-F", archive.host, "--out", made}, "q\n", size));
+  if (RunProblem("zip", fixed).empty() && fixed.exitCode == 0 && Exists(made)) {
+    return Finish(s, unzip, made, outHost, outDos);
+  }
+  ::unlink(made.c_str());
+  std::cout << "\nzip -F could not repair " << archive.dosName << "; salvaging with zip -FF.\n"
+            << std::flush;
+
+  // zip -FF copies an entry cut off by the end of the file as if it were whole; it gets
+  // the file up to the start of that entry instead.
+  std::string source = archive.host;
+  if (const auto cut = FirstCutEntry(archive.host); cut && *cut > 0) {
+    source = work.File("whole-entries.zip");
+    const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool copied = fd >= 0 && AppendFile(fd, archive.host, *cut);
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    if (!copied)
+      return s.Fail(kExitCannotAccess,
+                    std::string("cannot write a working copy: ") + std::strerror(err));
+  }
+  // "Is this a single-disk archive?" yes; then "q" to any question about split parts.
+  const ChildResult salvage =
+      RunChild(ZipRun(s, zip, {"zip", "-FF", source, "--out", made}, "y\nq\n", size));
+  if (std::string problem = RunProblem("zip -FF", salvage); !problem.empty()) {
+    return s.Fail(salvage.started ? kExitArchiveError : kExitNotStarted,
+                  problem + "; " + archive.dosName + " could not be repaired");
+  }
+  if (salvage.exitCode != 0 || !Exists(made)) {
+    return s.Fail(kExitArchiveError, archive.dosName + " could not be repaired (zip -FF exit " +
+                                         std::to_string(salvage.exitCode) + ")");
+  }
+  return Finish(s, unzip, made, outHost, outDos);
+}
+
+}  // namespace archivers

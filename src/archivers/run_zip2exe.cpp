@@ -1,0 +1,102 @@
+// zip2exe: the unzipsfx stub with the archive behind it, offsets fixed by zip -A, as
+// <name>.exe in the current directory. The stub cannot decrypt, so an encrypted archive
+// is refused rather than turned into a program that cannot unpack it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "archivers/host_copy.h"
+#include "archivers/operations.h"
+#include "archivers/work_dir.h"
+#include "archivers/zip_layout.h"
+#include "pc/dos_path_text.h"
+
+namespace archivers {
+namespace {
+
+// "my archive.zip" -> "my archive.exe"; a name without a dot gets ".exe" added.
+std::string ExeName(const std::string& hostPath) {
+  const size_t slash = hostPath.find_last_of('/');
+  std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  const size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  return base + ".exe";
+}
+
+}  // namespace
+
+int RunZip2exe(const Session& s, const CommandLine& line) {
+  if (!line.switches.empty())
+    return s.Fail(kExitBadParameters, "unknown switch \"-" + line.switches[0] + "\"");
+  if (s.password.given) return s.Fail(kExitBadParameters, "zip2exe takes no password");
+  if (line.operands.size() != 1)
+    return s.Fail(kExitBadParameters, "name the one archive to convert");
+  ArchivePath archive;
+  int code = 0;
+  if (!ResolveArchive(s, line.operands[0], true, archive, code)) return code;
+
+  std::vector<CentralEntry> entries;
+  if (!ReadCentralDirectory(archive.host, entries)) {
+    return s.Fail(kExitArchiveError,
+                  archive.dosName + " is damaged or not an archive; repair it first");
+  }
+  for (const CentralEntry& e : entries) {
+    if (e.encrypted()) {
+      return s.Fail(kExitFailed, archive.dosName +
+                                     " is encrypted, and the self-extractor cannot decrypt; "
+                                     "make it from an archive without a password");
+    }
+  }
+  std::string zip, stub;
+  if (!s.FindInfoZip("zip", zip) || !s.FindInfoZip("unzipsfx", stub)) return kExitNotStarted;
+
+  const std::string cwd = s.paths.HostCurrentDir();
+  const std::string exeName = ExeName(archive.host);
+  const std::string target = pc::JoinHostPath(cwd, exeName);
+  if (!DirectoryWritable(cwd))
+    return s.Fail(kExitCannotAccess, "cannot write in the current directory");
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !FileWritable(target))) {
+    return s.Fail(kExitCannotAccess, exeName + " exists and cannot be replaced");
+  }
+
+  const WorkDir work(cwd, "zip2exe");
+  if (!work.ok())
+    return s.Fail(kExitCannotAccess, std::string("cannot write: ") + std::strerror(errno));
+  const std::string made = work.File("new.exe");
+  const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+  bool ok = fd >= 0 && AppendFile(fd, stub, UINT64_MAX) && AppendFile(fd, archive.host, UINT64_MAX);
+  const int err = errno;
+  ok = fd >= 0 && ::fchmod(fd, 0755) == 0 && ok;  // whatever the umask says
+  ok = fd >= 0 && ::close(fd) == 0 && ok;
+  if (!ok) {
+    return s.Fail(err == ENOSPC ? kExitDiskFull : kExitCannotAccess,
+                  std::string("cannot write ") + exeName + ": " + std::strerror(err));
+  }
+
+  ChildRun run;
+  run.program = zip;
+  run.argv = {"zip", "-A", made};
+  run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Zip);
+  run.input = ChildRun::Input::Nothing;
+  const ChildResult result = RunChild(run);
+  if (std::string problem = RunProblem("zip -A", result);
+      !problem.empty() || result.exitCode != 0) {
+    return s.Fail(result.started ? MapZipExit(result.exitCode, false) : kExitNotStarted,
+                  problem.empty() ? "zip -A could not fix the offsets of " + exeName : problem);
+  }
+  // An older program of that name is replaced whole, never left half written.
+  if (::rename(made.c_str(), target.c_str()) != 0) {
+    return s.Fail(kExitCannotAccess, "cannot write " + exeName + ": " + std::strerror(errno));
+  }
+  std::cout << exeName << " written; run it to unpack " << entries.size()
+            << (entries.size() == 1 ? " file" : " files") << " into the current directory."
+            << std::endl;
+  return kExitGood;
+}
+
+}  // namespace archivers

@@ -1,0 +1,116 @@
+#include "archivers/session.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+namespace archivers {
+
+void Session::Tell(std::string_view message) const {
+  std::cout.flush();
+  std::cerr << ProgramLabel(program) << ": " << message << "\n";
+}
+
+int Session::Fail(int code, std::string_view message) const {
+  Tell(message);
+  return code;
+}
+
+bool Session::FindInfoZip(std::string_view name, std::string& path) const {
+  Tool tool = FindTool(name, pathVar);
+  if (tool.path.empty()) {
+    Tell(tool.missing);
+    return false;
+  }
+  path = tool.path;
+  return true;
+}
+
+std::string DosErrorText(pc::DosError error, std::string_view dosPath) {
+  const std::string name(dosPath);
+  switch (error) {
+    case pc::DosError::None:
+      return {};
+    case pc::DosError::FileNotFound:
+      return "file not found: " + name;
+    case pc::DosError::PathNotFound:
+      return "path not found: " + name;
+    case pc::DosError::AccessDenied:
+      return "access denied: " + name;
+    case pc::DosError::InvalidDrive:
+      return "no such drive: " + name;
+    default:
+      return "cannot use " + name + " (DOS error " + std::to_string(static_cast<int>(error)) + ")";
+  }
+}
+
+bool ResolveArchive(const Session& s, std::string_view dosName, bool mustExist, ArchivePath& out,
+                    int& code) {
+  out.dosName = std::string(dosName);
+  const size_t base = out.dosName.find_last_of("\\/:");
+  const std::string last = base == std::string::npos ? out.dosName : out.dosName.substr(base + 1);
+  if (last.empty()) {
+    code = s.Fail(kExitBadParameters, "not an archive name: " + out.dosName);
+    return false;
+  }
+  if (last.find('.') == std::string::npos) out.dosName += ".ZIP";
+  if (HasWildcards(out.dosName)) {
+    code = s.Fail(kExitBadParameters, "an archive name cannot hold wildcards: " + out.dosName);
+    return false;
+  }
+  const pc::DosError e = s.paths.Resolve(out.dosName, out.host);
+  if (e != pc::DosError::None) {
+    code = s.Fail(e == pc::DosError::PathNotFound || e == pc::DosError::FileNotFound
+                      ? kExitNotFound
+                      : kExitCannotAccess,
+                  DosErrorText(e, out.dosName));
+    return false;
+  }
+  struct stat st {};
+  out.exists = ::stat(out.host.c_str(), &st) == 0;
+  if (out.exists && !S_ISREG(st.st_mode)) {
+    code = s.Fail(kExitCannotAccess, "not a file: " + out.dosName);
+    return false;
+  }
+  if (mustExist && !out.exists) {
+    code = s.Fail(kExitNotFound, "archive not found: " + out.dosName);
+    return false;
+  }
+  if (out.exists && ::access(out.host.c_str(), R_OK) != 0) {
+    code = s.Fail(kExitCannotAccess, "cannot read " + out.dosName + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+std::string RunProblem(std::string_view tool, const ChildResult& result) {
+  const std::string name(tool);
+  if (!result.started) return "cannot start " + name + ": " + result.error;
+  if (result.timedOut) return name + " ran too long and was stopped";
+  if (result.outputOverflow) return name + " would not stop writing and was stopped";
+  if (result.signal != 0) return name + " was ended by signal " + std::to_string(result.signal);
+  return {};
+}
+
+bool DirectoryWritable(const std::string& hostDir) {
+  struct stat st {};
+  return ::stat(hostDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::access(hostDir.c_str(), W_OK | X_OK) == 0;
+}
+
+bool FileWritable(const std::string& hostPath) {
+  struct stat st {};
+  return ::stat(hostPath.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0 &&
+         ::access(hostPath.c_str(), W_OK) == 0;
+}
+
+std::string HostDirOf(const std::string& hostPath) {
+  const size_t cut = hostPath.find_last_of('/');
+  if (cut == std::string::npos) return ".";
+  return cut == 0 ? "/" : hostPath.substr(0, cut);
+}
+
+}  // namespace archivers

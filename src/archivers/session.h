@@ -1,0 +1,64 @@
+#pragma once
+// What every operation of the archiver programs works with: who we are, the password,
+// the environment we were given, and the DOS view of the file system.
+#include <string>
+#include <string_view>
+
+#include "archivers/child_process.h"
+#include "archivers/dos_paths.h"
+#include "archivers/exit_codes.h"
+#include "archivers/info_zip.h"
+#include "archivers/password_arg.h"
+#include "archivers/program_name.h"
+
+namespace archivers {
+
+struct Session {
+  Program program = Program::Unknown;
+  PasswordArg password;
+  char** environment = nullptr;
+  const char* pathVar = nullptr;  // PATH, where Info-ZIP is looked for
+  DosPaths& paths;
+
+  const std::string* Password() const { return password.given ? &password.password : nullptr; }
+
+  // One line on stderr, "PKZIP: <message>".
+  void Tell(std::string_view message) const;
+  // Tells the message and returns the code, for `return Fail(...)`.
+  int Fail(int code, std::string_view message) const;
+
+  // Finds an Info-ZIP program; when it is missing, tells which package to install.
+  bool FindInfoZip(std::string_view name, std::string& path) const;
+};
+
+// An archive named on the command line, resolved. A name without an extension means
+// NAME.ZIP, as it always has on DOS.
+struct ArchivePath {
+  std::string dosName;
+  std::string host;
+  bool exists = false;
+};
+
+// False (after telling why, with the exit code in `code`) when the path cannot be
+// resolved, or when `mustExist` and there is no such file.
+bool ResolveArchive(const Session& s, std::string_view dosName, bool mustExist, ArchivePath& out,
+                    int& code);
+
+// What to say when Info-ZIP could not be started or did not end by itself; empty when it
+// ran and exited.
+std::string RunProblem(std::string_view tool, const ChildResult& result);
+
+// A DOS error in words, about a named path.
+std::string DosErrorText(pc::DosError error, std::string_view dosPath);
+
+// Whether a directory (host) takes new files. DOS has no read-only directories, so this is
+// the host's answer.
+bool DirectoryWritable(const std::string& hostDir);
+// Whether an existing file may be replaced: its owner may write it. The owner bit decides
+// even for root, as DOS read-only does.
+bool FileWritable(const std::string& hostPath);
+
+// The directory part of a host path ("/a/b.zip" -> "/a").
+std::string HostDirOf(const std::string& hostPath);
+
+}  // namespace archivers

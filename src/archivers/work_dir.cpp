@@ -1,0 +1,40 @@
+#include "archivers/work_dir.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace archivers {
+
+WorkDir::WorkDir(const std::string& parent, const std::string& stem) {
+  std::string pattern = parent + (parent.ends_with("/") ? "" : "/") + "." + stem + "-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (::mkdtemp(buf.data()) != nullptr) path_ = buf.data();
+}
+
+WorkDir::~WorkDir() {
+  if (path_.empty()) return;
+  if (DIR* dir = ::opendir(path_.c_str())) {
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : names) ::unlink(File(name).c_str());
+  }
+  ::rmdir(path_.c_str());
+}
+
+bool WorkDir::MoveOut(const std::string& from, const std::string& target) {
+  // link() refuses an existing target, where rename() would replace it.
+  if (::link(from.c_str(), target.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+}  // namespace archivers

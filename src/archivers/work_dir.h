@@ -1,0 +1,28 @@
+#pragma once
+// A private directory beside the files a program writes, for everything Info-ZIP makes on
+// the way (its own temporary files too, which a stopped zip leaves behind). Being on the
+// same file system, a finished file leaves it by a rename; whatever is left is removed.
+#include <string>
+
+namespace archivers {
+
+class WorkDir {
+ public:
+  // Under `parent`, named ".<stem>-XXXXXX"; ok() is false when it cannot be made.
+  WorkDir(const std::string& parent, const std::string& stem);
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
+  ~WorkDir();
+
+  bool ok() const { return !path_.empty(); }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+  // Moves a finished file out to `target`, which must not exist yet (it is never
+  // replaced). False with errno set.
+  static bool MoveOut(const std::string& from, const std::string& target);
+
+ private:
+  std::string path_;
+};
+
+}  // namespace archivers

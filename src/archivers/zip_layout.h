@@ -1,0 +1,30 @@
+#pragma once
+// The little of the zip layout the programs read themselves: the central directory (names,
+// flags, for deleting by mask and spotting encryption), whether a file starts like an
+// archive, and where the first entry cut off by the end of the file begins.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace archivers {
+
+struct CentralEntry {
+  std::string name;  // as stored
+  uint16_t flags = 0;
+  bool encrypted() const { return (flags & 1) != 0; }
+};
+
+// False when there is no readable end record and central directory (a cut file, or no
+// archive at all). Handles zip64 and data in front of the archive (a self-extractor).
+bool ReadCentralDirectory(const std::string& path, std::vector<CentralEntry>& out);
+
+// The file begins with the signature of a local entry header.
+bool BeginsWithLocalHeader(const std::string& path);
+
+// Walking the local entries from the start of the file: the offset of the first one whose
+// header or data runs past the end of the file. None when every entry is whole, or when
+// the walk cannot tell (sizes kept in a trailing descriptor, no local header at 0).
+std::optional<uint64_t> FirstCutEntry(const std::string& path);
+
+}  // namespace archivers
