@@ -9,6 +9,7 @@
 #include "host/drive_settings.h"
 #include "host/machine_settings.h"
 #include "host/posix_files.h"
+#include "host/pty_child_runner.h"
 #include "host/terminal_host.h"
 #include "pc/dos.h"
 #include "pc/pc.h"
@@ -39,7 +40,8 @@ int main() {
     return 2;
   }
   try {
-    pc::Pc machine(*terminal, *terminal, *terminal, dos);
+    host::PtyChildRunner children(*terminal);
+    pc::Pc machine(*terminal, *terminal, *terminal, dos, children);
     ui::Ui ui(machine);
     app::App app(ui, app::MachineDefaults{host::DefaultPasswordSetting()});
     int code = app::ProgramEntry(app);

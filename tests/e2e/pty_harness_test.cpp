@@ -1,0 +1,119 @@
+// The harness itself, against small programs whose output is known.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "e2e/pty_terminal.h"
+
+namespace e2e {
+namespace {
+
+const std::vector<std::string> kEnv = {"PATH=/usr/bin:/bin", "TERM=xterm-256color",
+                                       "LANG=C.UTF-8"};
+
+TEST(PtyTerminal, ReadsCharactersColoursAndExitStatus) {
+  PtyTerminal t(40, 10);
+  std::string error;
+  ASSERT_TRUE(t.Start({"/bin/sh", "-c",
+                       "printf '\\033[2;3H\\033[1;34;43mhi\\033[0m \\342\\224\\200\\n'; exit 7"},
+                      kEnv, "/", error))
+      << error;
+  auto st = t.WaitExit(5000);
+  ASSERT_TRUE(st.has_value());
+  EXPECT_TRUE(WIFEXITED(*st));
+  EXPECT_EQ(WEXITSTATUS(*st), 7);
+  EXPECT_EQ(t.Text(2, 1, 2), "hi");
+  Cell c = t.CellAt(2, 1);
+  EXPECT_EQ(c.fg, 4);
+  EXPECT_EQ(c.bg, 3);
+  EXPECT_TRUE(c.bold);
+  EXPECT_EQ(t.CellAt(4, 1).bg, -1);
+  EXPECT_EQ(t.Cp437At(5, 1), 196);  // the box-drawing line
+}
+
+TEST(PtyTerminal, SendsKeysAndSeesTheTerminalModes) {
+  PtyTerminal t(40, 10);
+  std::string error;
+  // cat in a cooked terminal echoes what it is sent.
+  ASSERT_TRUE(t.Start({"/bin/cat"}, kEnv, "/", error)) << error;
+  termios before = t.ModesBefore();
+  EXPECT_TRUE(before.c_lflag & ICANON);
+  t.Send("hello\r");
+  ASSERT_TRUE(t.WaitForText("hello", 3000)) << t.Dump();
+  EXPECT_TRUE(SameModes(t.Modes(), before));
+  t.Send("\x04");  // end of file
+  auto st = t.WaitExit(3000);
+  ASSERT_TRUE(st.has_value());
+  EXPECT_EQ(WEXITSTATUS(*st), 0);
+}
+
+TEST(PtyTerminal, SeesModeChangesAResizeAndASignal) {
+  PtyTerminal t(40, 10);
+  std::string error;
+  ASSERT_TRUE(t.Start({"/bin/sh", "-c",
+                       "stty raw -echo; printf '\\033[?1049h\\033[?25l\\033[?1003h\\033[?1006h"
+                       "\\033[6n\\a'; trap 'stty size; exit 0' WINCH; "
+                       "while :; do sleep 0.05; done"},
+                      kEnv, "/", error))
+      << error;
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Bells() == 1; }, 3000));
+  ScreenModes m = t.Screen();
+  EXPECT_TRUE(m.altScreen);
+  EXPECT_FALSE(m.cursorVisible);
+  EXPECT_EQ(m.mouse, 3);
+  EXPECT_TRUE(m.mouseSgr);
+  EXPECT_FALSE(t.Modes().c_lflag & ECHO);
+  t.Resize(50, 12);
+  ASSERT_TRUE(t.WaitForText("12 50", 3000)) << t.Dump();
+  auto st = t.WaitExit(3000);
+  ASSERT_TRUE(st.has_value());
+  EXPECT_EQ(WEXITSTATUS(*st), 0);
+}
+
+TEST(PtyTerminal, AnswersTheQueriesATerminalAnswers) {
+  PtyTerminal t(40, 10);
+  std::string error;
+  // Asks where the cursor is and prints the answer with its Esc made visible.
+  ASSERT_TRUE(t.Start({"/bin/sh", "-c",
+                       "stty raw -echo; printf '\\033[3;5H\\033[6n'; "
+                       "dd bs=1 count=6 2>/dev/null | tr '\\033' E"},
+                      kEnv, "/", error))
+      << error;
+  ASSERT_TRUE(t.WaitForText("E[3;5R", 3000)) << t.Dump();
+  ASSERT_TRUE(t.WaitExit(3000).has_value());
+}
+
+TEST(PtyTerminal, ReportsAProgramKilledByASignal) {
+  PtyTerminal t(40, 10);
+  std::string error;
+  ASSERT_TRUE(t.Start({"/bin/sleep", "30"}, kEnv, "/", error)) << error;
+  t.Signal(SIGTERM);
+  auto st = t.WaitExit(3000);
+  ASSERT_TRUE(st.has_value());
+  ASSERT_TRUE(WIFSIGNALED(*st));
+  EXPECT_EQ(WTERMSIG(*st), SIGTERM);
+}
+
+TEST(PtyTerminal, MeasuresTheCpuAProgramUses) {
+  PtyTerminal busy(40, 10), idle(40, 10);
+  std::string error;
+  ASSERT_TRUE(busy.Start({"/bin/sh", "-c", "while :; do :; done"}, kEnv, "/", error)) << error;
+  ASSERT_TRUE(idle.Start({"/bin/sleep", "30"}, kEnv, "/", error)) << error;
+  double busyStart = busy.CpuSeconds(), idleStart = idle.CpuSeconds();
+  busy.Pump(1000);
+  EXPECT_GT(busy.CpuSeconds() - busyStart, 0.1);  // even on a loaded machine
+  EXPECT_LT(idle.CpuSeconds() - idleStart, 0.05);
+  busy.Signal(SIGKILL);
+  ASSERT_TRUE(busy.WaitExit(3000).has_value());
+  EXPECT_GT(busy.CpuSeconds(), 0.1);  // after the end, from the exit's resource usage
+}
+
+TEST(PtyTerminal, FailsClearlyForAProgramThatDoesNotExist) {
+  PtyTerminal t;
+  std::string error;
+  EXPECT_FALSE(t.Start({"/nonexistent/program"}, kEnv, "/", error));
+  EXPECT_NE(error.find("/nonexistent/program"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace e2e
