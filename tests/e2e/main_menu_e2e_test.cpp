@@ -1,0 +1,120 @@
+// The real velmore in a pseudo-terminal: the main menu, the DOS shell and quitting.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStartMs = 10000;
+
+struct MenuRun : ::testing::Test {
+  fs::path dir;
+  e2e::PtyTerminal term;
+
+  MenuRun() {
+    std::string tmpl = (fs::temp_directory_path() / "velmore-e2e-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+  }
+  ~MenuRun() override { fs::remove_all(dir); }
+
+  void Start() {
+    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
+                                    "PS1=velsh$ ", "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
+    std::string error;
+    ASSERT_TRUE(term.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
+    ASSERT_TRUE(term.WaitForText("PRESS Any Key To Continue", kStartMs)) << term.Dump();
+    term.Settle(400, 3000);
+    term.Send("x");
+    ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kStartMs)) << term.Dump();
+    term.Settle(100, 2000);
+  }
+  bool RowIs(const std::string& text) {
+    for (int r = 0; r < term.Rows(); ++r) {
+      std::string row = term.RowText(r);
+      if (row.compare(0, text.size(), text) == 0 && row.find_first_not_of(' ', text.size()) == std::string::npos)
+        return true;
+    }
+    return false;
+  }
+  void QuitAndExpectCleanExit() {
+    term.Send("6");
+    ASSERT_TRUE(term.WaitForText("QUIT Program", kStartMs)) << term.Dump();
+    term.Settle(400, 3000);  // the prompt's alert empties the key queue first
+    term.Send("y");
+    std::optional<int> status = term.WaitExit(kStartMs);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(e2e::SameModes(term.ModesBefore(), term.Modes()))
+        << e2e::DescribeModes(term.ModesBefore()) << "\n" << e2e::DescribeModes(term.Modes());
+    EXPECT_FALSE(term.Screen().altScreen);
+    EXPECT_EQ(term.Screen().mouse, 0);
+    EXPECT_TRUE(term.Screen().cursorVisible);
+  }
+};
+
+TEST_F(MenuRun, F3RunsTheShellInsideThePcScreenAndTheMenuComesBack) {
+  Start();
+  const std::string item1 = term.Text(28, 8, 19);
+  term.Send("\x1bOR");  // F3
+  ASSERT_TRUE(term.WaitForText("velsh$", kStartMs)) << term.Dump();
+  EXPECT_EQ(term.Screen().mouse, 0);  // no mouse reports reach the shell
+  term.Send("echo hi\r");
+  ASSERT_TRUE(term.WaitUntil([&] { return RowIs("hi"); }, kStartMs)) << term.Dump();
+  // Thirty lines scroll the PC screen as DOS would: the first lines leave the top.
+  term.Send("seq 1 30\r");
+  ASSERT_TRUE(term.WaitUntil([&] { return RowIs("30") && term.RowText(0).rfind("velsh$ echo hi", 0) != 0; }, kStartMs))
+      << term.Dump();
+  EXPECT_TRUE(RowIs("7"));
+  term.Send("exit\r");
+  ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kStartMs)) << term.Dump();
+  term.Settle(100, 2000);
+  EXPECT_EQ(term.Text(28, 8, 19), item1);
+  EXPECT_FALSE(term.ScreenContains("velsh$"));
+  QuitAndExpectCleanExit();
+}
+
+TEST_F(MenuRun, ClickOnQuitThenYEndsWithExitCodeZero) {
+  Start();
+  EXPECT_EQ(term.Screen().mouse, 3);
+  EXPECT_TRUE(term.Screen().mouseSgr);
+  term.Send("\x1b[<0;31;14M");  // press on "6. QUIT", row 14
+  term.Settle(50, 500);
+  term.Send("\x1b[<0;31;14m");
+  ASSERT_TRUE(term.WaitForText("QUIT Program", kStartMs)) << term.Dump();
+  term.Settle(400, 3000);
+  term.Send("y");
+  std::optional<int> status = term.WaitExit(kStartMs);
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(e2e::SameModes(term.ModesBefore(), term.Modes()));
+  EXPECT_EQ(term.Screen().mouse, 0);
+  EXPECT_FALSE(term.Screen().altScreen);
+}
+
+TEST_F(MenuRun, MissingInterpreterGivesTheErrorLine) {
+  std::ofstream cfg(dir / "velmore.cfg", std::ios::binary);
+  cfg << "C:\\\r\nC:\\\r\nC:\\\r\nC:\\\r\nC:\\\r\nC:\\NOPE\\PROG.EXE\r\n-uz\r\n-e\r\n-vd\r\nC:\\samcom.txt\r\nPW\r\n";
+  cfg.close();
+  Start();
+  term.Send("\x1bOR");
+  ASSERT_TRUE(term.WaitForText("An ERROR has occurred...Check PATH/DIRECTORY/FILE Specifications", kStartMs))
+      << term.Dump();
+  ASSERT_TRUE(term.WaitForText("PRESS Any Key To Continue . . .", kStartMs)) << term.Dump();
+  term.Settle(400, 3000);
+  term.Send(" ");
+  ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kStartMs)) << term.Dump();
+  QuitAndExpectCleanExit();
+}
+
+}  // namespace
