@@ -24,9 +24,10 @@ inline constexpr std::array<std::string_view, 22> kTitleLines = {
     "",
     "This package holds the following files:",
     "",
-    "VELMORE       the program",
-    "VELMORE.HLP   the help file",
-    "VELMORE.DOC   the documentation",
+    // Padded to one length, so the centred list lines up.
+    "VELMORE       the program          ",
+    "VELMORE.HLP   the help file        ",
+    "VELMORE.DOC   the documentation    ",
     "SAMCOM.TXT    a sample comment file",
 };
 
