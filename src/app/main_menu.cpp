@@ -18,6 +18,9 @@ namespace {
 const KeySet kMenuKeys = {0, '1', '2', '3', '4', '5', '6', kDosShellKey, kDefaultsKey, kHelpKey};
 const KeySet kMenuFunctionKeys = {kScanF3, kScanF5, kScanF10};
 const KeySet kQuitKeys = {kEnter, kEsc, kSpace, 'N', 'Y', 'n', 'y'};
+// Items 1 to 4 open the workflow menus.
+std::function<void(App&)> MenuScreens::* const kWorkflowScreens[] = {
+    &MenuScreens::createZip, &MenuScreens::unzip, &MenuScreens::makeExe, &MenuScreens::comments};
 
 void WriteKeyLabel(pc::Console& con, std::string_view key, std::string_view label) {
   con.TextColor(White);
@@ -116,19 +119,10 @@ void MainMenu(App& app) {
     if (k == 0) k = TranslateFunctionKey(con.ReadKey(), kMenuFunctionKeys);
     switch (k) {
       case '1':
-        OpenScreen(app, app.screens.createZip);
-        RestoreScreen(ui, 1);
-        break;
       case '2':
-        OpenScreen(app, app.screens.unzip);
-        RestoreScreen(ui, 1);
-        break;
       case '3':
-        OpenScreen(app, app.screens.makeExe);
-        RestoreScreen(ui, 1);
-        break;
       case '4':
-        OpenScreen(app, app.screens.comments);
+        OpenScreen(app, app.screens.*kWorkflowScreens[k - '1']);
         RestoreScreen(ui, 1);
         break;
       case '5':
