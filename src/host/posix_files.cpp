@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <memory>
 
 namespace host {
 
@@ -23,6 +26,12 @@ using pc::HostFileType;
 // How far in the past a directory's time must lie before its stamp is trusted: FAT keeps
 // times in 2-second steps, other file systems in steps of a kernel clock tick.
 constexpr int64_t kSettleNs = 3'000'000'000;
+
+// One read of a directory: twice what the C library's directory stream asks for, so a
+// directory of 100,000 entries takes some seventy reads.
+constexpr size_t kListBufferBytes = 64 * 1024;
+// The most room set aside for names before any is read.
+constexpr size_t kListReserveBytes = 16 * 1024 * 1024;
 
 DosError FromErrno(int err, DosError otherwise) {
   switch (err) {
@@ -109,34 +118,64 @@ DosError WriteAll(int fd, const char* p, size_t n, size_t& written) {
 
 }  // namespace
 
-DosError PosixFiles::List(const std::string& dir, std::vector<HostEntry>& out) {
-  out.clear();
+pc::HostFileType ListedType(int dirFd, const char* name, unsigned char dType) {
+  switch (dType) {
+    case DT_REG:
+      return HostFileType::File;
+    case DT_DIR:
+      return HostFileType::Directory;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+      // A link counts as what it points to; a file system that keeps no types in its
+      // directories leaves us to ask.
+      struct stat st {};
+      if (::fstatat(dirFd, name, &st, 0) != 0) return HostFileType::Other;
+      return S_ISREG(st.st_mode) ? HostFileType::File
+             : S_ISDIR(st.st_mode) ? HostFileType::Directory
+                                   : HostFileType::Other;
+    }
+    default:
+      return HostFileType::Other;
+  }
+}
+
+DosError PosixFiles::List(const std::string& dir, pc::HostListing& out) {
+  out = {};
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
     return errno == ENOENT ? DosError::PathNotFound : FromErrno(errno, DosError::ReadFault);
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    int err = errno;
-    ::close(fd);
-    return FromErrno(err, DosError::ReadFault);
-  }
+  // On most file systems a directory's size is what its records take, a little more than
+  // the names need: reserved, the names are never moved as they come, which would hold
+  // them twice for a moment. Room never written to is never backed by memory.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    out.names.reserve(std::min<size_t>(static_cast<size_t>(st.st_size), kListReserveBytes));
+  std::unique_ptr<char[]> buffer(new char[kListBufferBytes]);
+  char* buf = buffer.get();
   DosError result = DosError::None;
   for (;;) {
-    errno = 0;
-    struct dirent* ent = ::readdir(d);
-    if (!ent) {
-      if (errno != 0) result = FromErrno(errno, DosError::ReadFault);
+    ssize_t got = ::getdents64(fd, buf, kListBufferBytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      result = FromErrno(errno, DosError::ReadFault);
       break;
     }
-    std::string_view name = ent->d_name;
-    if (name == "." || name == "..") continue;
-    HostEntry e;
-    e.name = name;
-    struct stat st {};
-    if (::fstatat(fd, ent->d_name, &st, 0) == 0) Fill(st, e);  // else dangling: Other
-    out.push_back(std::move(e));
+    if (got == 0) break;
+    // Records as the kernel lays them out; fields are copied out, whatever their alignment.
+    for (size_t at = 0; at < static_cast<size_t>(got);) {
+      unsigned short length = 0;
+      unsigned char type = DT_UNKNOWN;
+      std::memcpy(&length, buf + at + offsetof(struct dirent64, d_reclen), sizeof length);
+      std::memcpy(&type, buf + at + offsetof(struct dirent64, d_type), sizeof type);
+      const char* name = buf + at + offsetof(struct dirent64, d_name);
+      if (length == 0) break;
+      at += length;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      HostFileType t = ListedType(fd, name, type);
+      if (t != HostFileType::Other) out.Add(name, t == HostFileType::Directory);
+    }
   }
-  ::closedir(d);
+  ::close(fd);
   return result;
 }
 

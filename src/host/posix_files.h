@@ -5,11 +5,16 @@
 
 namespace host {
 
+// How an entry of a directory counts for DOS, from the type its directory record gives
+// (DT_*). Only a link, or an entry of a file system that records no types, is looked at
+// (in dirFd, following links); Other is not listed.
+pc::HostFileType ListedType(int dirFd, const char* name, unsigned char dType);
+
 class PosixFiles final : public pc::HostFiles {
  public:
   PosixFiles() = default;
 
-  pc::DosError List(const std::string& dir, std::vector<pc::HostEntry>& out) override;
+  pc::DosError List(const std::string& dir, pc::HostListing& out) override;
   pc::DosError Stat(const std::string& path, pc::HostEntry& out) override;
   pc::DosError Stamp(const std::string& dir, pc::DirStamp& out) override;
   pc::DosError Open(const std::string& path, pc::HostOpenMode mode, int& handle) override;

@@ -17,18 +17,13 @@ DosError DirCache::Get(const std::string& dir, std::shared_ptr<const AliasTable>
     out = it->second.table;
     return DosError::None;
   }
-  std::vector<HostEntry> entries;
-  e = files_.List(dir, entries);
+  HostListing listing;
+  e = files_.List(dir, listing);
   if (e != DosError::None) {
     if (it != slots_.end()) slots_.erase(it);
     return e;
   }
-  std::vector<std::string> names;
-  names.reserve(entries.size());
-  for (HostEntry& entry : entries)
-    if (entry.type != HostFileType::Other) names.push_back(std::move(entry.name));
-  entries = {};
-  auto table = std::make_shared<AliasTable>(std::move(names));
+  auto table = std::make_shared<AliasTable>(std::move(listing));
   table->generation = ++generations_;
   out = table;
   // An unsettled stamp is kept too: a search goes on in the table it began in, while the

@@ -20,8 +20,8 @@ class DirCache {
   explicit DirCache(HostFiles& files, size_t capacity = kDefaultCapacity)
       : files_(files), capacity_(capacity) {}
 
-  // The table of a host directory, listed again when the directory changed. Entries of
-  // type Other are left out: DOS cannot see them, so they take no alias.
+  // The table of a host directory, listed again when the directory changed. What DOS
+  // cannot see is not listed, so it takes no alias.
   DosError Get(const std::string& dir, std::shared_ptr<const AliasTable>& out);
   // The table last built for dir, without looking at the directory (null if none).
   std::shared_ptr<const AliasTable> Peek(const std::string& dir) const;

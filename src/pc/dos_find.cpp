@@ -59,8 +59,9 @@ DosError Dos::FindNext(FindState& state, FindResult& out) {
   return Scan(*table, state, out);
 }
 
-// Name and mask first, as they cost nothing; only a candidate is looked at on the host,
-// so sizes, times and attributes are those of now, not of when the table was built.
+// Name, mask and the type the listing gave first, as they cost nothing: only an entry
+// that will be given out is looked at on the host, so sizes, times and attributes are
+// those of now, not of when the table was built.
 DosError Dos::Scan(const AliasTable& table, FindState& state, FindResult& out) {
   constexpr uint8_t kAskable = kAttrHidden | kAttrSystem | kAttrDirectory;
   for (uint32_t end = std::min(table.size(), state.end); state.next < end; ++state.next) {
@@ -68,7 +69,8 @@ DosError Dos::Scan(const AliasTable& table, FindState& state, FindResult& out) {
     if (!MaskMatches(state.mask, dosName)) continue;
     std::string_view hostName = table.HostName(state.next);
     uint8_t attr = hostName.front() == '.' ? kAttrHidden : 0;
-    if (attr & ~state.attrMask & kAskable) continue;
+    int listed = table.IsDirectory(state.next) ? kAttrDirectory : 0;
+    if ((attr | listed) & ~state.attrMask & kAskable) continue;
     HostEntry st;
     if (files_.Stat(JoinHostPath(state.dir, hostName), st) != DosError::None) continue;
     if (st.type == HostFileType::Other) continue;

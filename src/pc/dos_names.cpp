@@ -1,5 +1,6 @@
 #include "pc/dos_names.h"
 
+#include <charconv>
 #include <string_view>
 
 namespace pc {
@@ -23,16 +24,8 @@ bool AllNameChars(std::string_view s) {
   return true;
 }
 
-// Blanks go, anything DOS refuses becomes '_', and the result is upper case.
-std::string Clean(std::string_view s, size_t limit) {
-  std::string out;
-  for (char c : s) {
-    if (out.size() == limit) break;
-    if (c == ' ') continue;
-    out += IsDosNameChar(static_cast<unsigned char>(c)) ? UpperAscii(c) : '_';
-  }
-  return out;
-}
+// What a character of a name becomes in an alias: upper case, or '_' for one DOS refuses.
+char CleanChar(char c) { return IsDosNameChar(static_cast<unsigned char>(c)) ? UpperAscii(c) : '_'; }
 
 }  // namespace
 
@@ -45,33 +38,45 @@ bool IsShortName(std::string_view name) {
   return !ext.empty() && ext.size() <= 3 && AllNameChars(ext);
 }
 
-AliasStem AliasStemOf(std::string_view hostName) {
-  std::string noBlanks;
-  for (char c : hostName)
-    if (c != ' ') noBlanks += c;
-  std::string_view rest = noBlanks;
-  while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
-  AliasStem stem;
-  size_t dot = rest.rfind('.');
-  std::string base;
-  for (char c : rest.substr(0, dot))
-    if (c != '.') base += c;
-  stem.base = Clean(base, 8);
-  if (dot != std::string_view::npos) stem.ext = Clean(rest.substr(dot + 1), 3);
-  return stem;
+void AliasStemOf(std::string_view hostName, AliasStem& out) {
+  out.base.clear();
+  out.ext.clear();
+  // Blanks and leading dots go first; the extension follows the last dot that is left.
+  size_t from = hostName.find_first_not_of(" .");
+  if (from == std::string_view::npos) return;
+  size_t dot = hostName.rfind('.');
+  if (dot < from) dot = std::string_view::npos;
+  for (char c : hostName.substr(from, dot == std::string_view::npos ? dot : dot - from)) {
+    if (out.base.size() == 8) break;
+    if (c != ' ' && c != '.') out.base += CleanChar(c);
+  }
+  if (dot == std::string_view::npos) return;
+  for (char c : hostName.substr(dot + 1)) {
+    if (out.ext.size() == 3) break;
+    if (c != ' ') out.ext += CleanChar(c);
+  }
 }
 
-std::string NumberedAlias(const AliasStem& stem, uint32_t n) {
-  std::string tail = "~" + std::to_string(n);
-  if (tail.size() > 8) return {};
-  std::string name = stem.base.substr(0, 8 - tail.size()) + tail;
-  if (!stem.ext.empty()) name += "." + stem.ext;
-  return name;
+void NumberedAlias(const AliasStem& stem, uint32_t n, std::string& out) {
+  char tail[16] = {'~'};
+  size_t count = static_cast<size_t>(std::to_chars(tail + 1, tail + sizeof tail, n).ptr - tail);
+  out.clear();
+  if (count > 8) return;
+  out.assign(stem.base, 0, 8 - count);
+  out.append(tail, count);
+  if (!stem.ext.empty()) {
+    out += '.';
+    out += stem.ext;
+  }
 }
 
 std::string LoneDosName(std::string_view hostName) {
   if (IsShortName(hostName)) return UpperAscii(hostName);
-  return NumberedAlias(AliasStemOf(hostName), 1);
+  AliasStem stem;
+  AliasStemOf(hostName, stem);
+  std::string alias;
+  NumberedAlias(stem, 1, alias);
+  return alias;
 }
 
 }  // namespace pc

@@ -23,11 +23,12 @@ struct AliasStem {
   std::string base;  // at most 8 characters; the numbered form cuts it further
   std::string ext;   // at most 3 characters
 };
-AliasStem AliasStemOf(std::string_view hostName);
+// Both write into what they are given, so that naming 100,000 entries reuses two strings.
+void AliasStemOf(std::string_view hostName, AliasStem& out);
 
 // BASE~N.EXT with the base cut so that the name part stays within 8 characters; empty when
 // N has too many digits to fit at all.
-std::string NumberedAlias(const AliasStem& stem, uint32_t n);
+void NumberedAlias(const AliasStem& stem, uint32_t n, std::string& out);
 
 // The name a host name is seen under when nothing else in its directory is known: used
 // only when the directory can no longer be read.

@@ -24,14 +24,29 @@ struct HostTime {
   bool operator==(const HostTime&) const = default;
 };
 
-// One entry of a directory. Symbolic links are followed; a dangling one, a socket, a fifo
-// or a device is Other.
+// What the host knows of one path. Symbolic links are followed; a dangling one, a socket,
+// a fifo or a device is Other.
 struct HostEntry {
   std::string name;  // the last component only
   HostFileType type = HostFileType::Other;
   bool readOnly = false;  // the owner has no write permission (whoever runs us)
   uint64_t size = 0;
   HostTime mtime;
+};
+
+// The files and directories of one directory, packed so that 100,000 of them cost their
+// names and a bit each: every name followed by a NUL, back to back, in the order the host
+// gives them, and beside them whether each is a directory.
+struct HostListing {
+  std::string names;
+  std::vector<bool> directory;
+
+  size_t size() const { return directory.size(); }
+  void Add(std::string_view name, bool isDirectory) {
+    names.append(name);
+    names.push_back('\0');
+    directory.push_back(isDirectory);
+  }
 };
 
 // Cheap to take; changes whenever an entry is added to, removed from or renamed in a
@@ -53,8 +68,10 @@ class HostFiles {
  public:
   virtual ~HostFiles() = default;
 
-  // Every entry but "." and "..", in no particular order.
-  virtual DosError List(const std::string& dir, std::vector<HostEntry>& out) = 0;
+  // Every file and directory but "." and "..", in no particular order, links followed;
+  // sockets, fifos, devices and dangling links are left out. Names and types only: what
+  // else DOS shows of an entry is Stat's, asked for the few entries a search gives out.
+  virtual DosError List(const std::string& dir, HostListing& out) = 0;
   virtual DosError Stat(const std::string& path, HostEntry& out) = 0;
   virtual DosError Stamp(const std::string& dir, DirStamp& out) = 0;
 

@@ -203,6 +203,36 @@ TEST_F(DosFind, ASearchGoesOnAfterTheDirectoryChanged) {
   EXPECT_EQ(hosts, expected);
 }
 
+TEST_F(DosFind, ALinkCountsAsWhatItPointsTo) {
+  ASSERT_EQ(::symlink("Sub Dir", (tree / "c/LIST/link to dir").c_str()), 0);
+  ASSERT_EQ(::symlink("locked.txt", (tree / "c/LIST/link to file").c_str()), 0);
+  const Seen toDir{"LINKTO~1", "link to dir", 0x10};
+  const Seen toFile{"LINKTO~2", "link to file", 0x21};
+  EXPECT_EQ(List("C:\\LIST\\LINK*.*", 0x10), (std::vector<Seen>{toDir, toFile}));
+  EXPECT_EQ(List("C:\\LIST\\LINK*.*", 0x00), (std::vector<Seen>{toFile}));
+}
+
+// A search looks at the host once for each entry it gives out and for nothing else: not
+// for the directories or hidden names its attributes pass over.
+TEST_F(DosFind, LooksAtTheHostOnlyForWhatItGivesOut) {
+  ASSERT_EQ(::symlink("Sub Dir", (tree / "c/LIST/link to dir").c_str()), 0);
+  tree.Dir("c/LIST/.hidden dir");
+  dostest::CountingFiles counting;
+  pc::Dos other(counting, drives);
+  for (int attr : {0x00, 0x02, 0x10, 0x27, 0x3F}) {
+    counting.stats = 0;
+    int results = 0;
+    pc::FindState state;
+    pc::FindResult r;
+    for (DosError e = other.FindFirst("C:\\LIST\\*.*", static_cast<uint8_t>(attr), state, r); e == DosError::None;
+         e = other.FindNext(state, r))
+      ++results;
+    EXPECT_GT(results, 0);
+    EXPECT_EQ(counting.stats, results) << "attr " << attr;
+  }
+  EXPECT_EQ(counting.lists[tree / "c/LIST"], 5);  // once a search, the stamp being fresh
+}
+
 TEST_F(DosFind, TwoSearchesDoNotDisturbEachOther) {
   pc::FindState zips, texts;
   pc::FindResult z, t;

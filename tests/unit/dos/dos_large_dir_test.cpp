@@ -24,16 +24,24 @@ TEST(DosLargeDirectory, BuildsQuicklyAndSmall) {
     nameBytes += names.back().size();
   }
   auto start = std::chrono::steady_clock::now();
-  pc::AliasTable table(std::move(names));
+  pc::AliasTable table(names);
+  // A DOS name names every entry; a host name in another case needs the folded index.
+  uint32_t last = table.Find("p~100000.jpe");
+  uint32_t upper = table.Find("PHOTO_054321.JPEG");
   double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("alias table of %u colliding names: %.1f ms, %zu bytes (%zu of names)\n", kCount, ms,
               table.MemoryBytes(), nameBytes);
   // A quadratic search for free numbers takes minutes here; the table takes well under 1 s.
   EXPECT_LT(ms, 5000.0);
-  EXPECT_LE(table.MemoryBytes(), nameBytes + 24u * kCount + 4096);
+  // Per entry: a NUL, an offset, the 8.3 name, two indexes and a directory bit.
+  EXPECT_LE(table.MemoryBytes(), nameBytes + 25u * kCount + kCount / 8 + 4096);
 
   ASSERT_EQ(table.size(), kCount);
+  ASSERT_NE(last, pc::AliasTable::kNone);
+  ASSERT_NE(upper, pc::AliasTable::kNone);
+  EXPECT_EQ(table.HostName(last), "photo_099999.jpeg");
+  EXPECT_EQ(table.HostName(upper), "photo_054321.jpeg");
   std::set<std::string> seen;
   for (uint32_t i = 0; i < table.size(); ++i) {
     std::string dos(table.DosName(i));
@@ -44,8 +52,6 @@ TEST(DosLargeDirectory, BuildsQuicklyAndSmall) {
   EXPECT_EQ(table.DosName(0), "PHOTO_~1.JPE");
   EXPECT_EQ(table.DosName(9), "PHOTO~10.JPE");
   EXPECT_EQ(table.DosName(kCount - 1), "P~100000.JPE");
-  EXPECT_EQ(table.HostName(table.Find("p~100000.jpe")), "photo_099999.jpeg");
-  EXPECT_EQ(table.HostName(table.Find("PHOTO_054321.JPEG")), "photo_054321.jpeg");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -148,6 +149,50 @@ TEST(DosAliases, DoNotDependOnListingOrder) {
     std::shuffle(names.begin(), names.end(), rng);
     AliasTable again(names);
     for (const std::string& host : names) EXPECT_EQ(DosOf(again, host), DosOf(reference, host));
+  }
+}
+
+// Names are given out as far as they are asked for; whatever the order of the asking,
+// an entry gets the name it gets when all are named at once.
+TEST(DosAliases, DoNotDependOnHowFarTheyWereAskedFor) {
+  std::vector<std::string> names = TrickyNames();
+  // Enough of one stem that the numbers need a second digit part way.
+  for (int i = 1; i <= 30; ++i) names.push_back("file name " + std::to_string(i) + ".txt");
+  AliasTable atOnce(names);
+  ASSERT_NE(atOnce.Find("FILENA~1.TXT"), AliasTable::kNone);  // names every entry first
+  std::vector<std::string> expected;
+  for (uint32_t i = 0; i < atOnce.size(); ++i) expected.emplace_back(atOnce.DosName(i));
+
+  AliasTable oneByOne(names);
+  for (uint32_t i = 0; i < oneByOne.size(); ++i)
+    EXPECT_EQ(oneByOne.DosName(i), expected[i]) << oneByOne.HostName(i);
+
+  AliasTable jumping(names);
+  uint32_t middle = jumping.size() / 2;
+  EXPECT_EQ(jumping.DosName(middle), expected[middle]);
+  EXPECT_EQ(jumping.DosName(0), expected[0]);
+  EXPECT_EQ(jumping.HostName(jumping.Find(expected.back())), jumping.HostName(jumping.size() - 1));
+  for (uint32_t i = 0; i < jumping.size(); ++i)
+    EXPECT_EQ(jumping.DosName(i), expected[i]) << jumping.HostName(i);
+}
+
+TEST(DosAliasTable, KeepsEachEntrysDirectoryFlagThroughTheSort) {
+  std::mt19937 rng(7);
+  pc::HostListing listing;
+  std::map<std::string, bool> expected;
+  for (int i = 0; i < 500; ++i) {
+    std::string name = std::to_string(rng() % 1000) + " entry " + std::to_string(i);
+    bool directory = rng() % 3 == 0;
+    listing.Add(name, directory);
+    expected[name] = directory;
+  }
+  AliasTable table(std::move(listing));
+  ASSERT_EQ(table.size(), expected.size());
+  uint32_t i = 0;
+  for (const auto& [name, directory] : expected) {
+    EXPECT_EQ(table.HostName(i), name);
+    EXPECT_EQ(table.IsDirectory(i), directory) << name;
+    ++i;
   }
 }
 

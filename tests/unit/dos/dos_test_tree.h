@@ -1,6 +1,6 @@
 #pragma once
 // Real files for the DOS tests: a temporary directory tree, and a host wrapper that counts
-// listings and can make a directory unreadable even for root.
+// listings and stats and can make a directory unreadable even for root.
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -77,21 +77,25 @@ class TempTree {
   std::string root_;
 };
 
-// The real file system, with a count of listings per directory and directories that
-// refuse to be listed.
+// The real file system, with a count of listings per directory and of stats, and
+// directories that refuse to be listed.
 class CountingFiles final : public pc::HostFiles {
  public:
   std::map<std::string, int> lists;
+  int stats = 0;
   std::set<std::string> unreadable;
   // When set, every directory shows this stamp, as when changes fall within one tick.
   std::optional<pc::DirStamp> frozenStamp;
 
-  pc::DosError List(const std::string& dir, std::vector<pc::HostEntry>& out) override {
+  pc::DosError List(const std::string& dir, pc::HostListing& out) override {
     ++lists[dir];
     if (unreadable.count(dir)) return pc::DosError::AccessDenied;
     return real_.List(dir, out);
   }
-  pc::DosError Stat(const std::string& p, pc::HostEntry& o) override { return real_.Stat(p, o); }
+  pc::DosError Stat(const std::string& p, pc::HostEntry& o) override {
+    ++stats;
+    return real_.Stat(p, o);
+  }
   pc::DosError Stamp(const std::string& d, pc::DirStamp& o) override {
     pc::DosError e = real_.Stamp(d, o);
     if (e == pc::DosError::None && frozenStamp) o = *frozenStamp;

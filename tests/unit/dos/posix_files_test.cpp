@@ -1,6 +1,7 @@
 // What the Linux file system gives the DOS layer: types, links, stamps, descriptors.
 #include "host/posix_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,50 +25,113 @@ class PosixFilesTest : public ::testing::Test {
   host::PosixFiles files;
 };
 
-TEST_F(PosixFilesTest, ListsTypesFollowingLinks) {
-  tree.File("d/file.txt", "12345");
-  tree.File("d/locked.txt");
-  tree.ReadOnly("d/locked.txt");
-  tree.Dir("d/sub");
-  ASSERT_EQ(::symlink("sub", (tree / "d/link to sub").c_str()), 0);
-  ASSERT_EQ(::symlink("file.txt", (tree / "d/link to file").c_str()), 0);
-  ASSERT_EQ(::symlink("nowhere", (tree / "d/dangling").c_str()), 0);
-  ASSERT_EQ(::symlink("loop", (tree / "d/loop").c_str()), 0);
-  ASSERT_EQ(::mkfifo((tree / "d/fifo").c_str(), 0666), 0);
-  std::vector<pc::HostEntry> entries;
-  ASSERT_EQ(files.List(tree / "d", entries), DosError::None);
-  std::map<std::string, pc::HostEntry> by;
-  for (const pc::HostEntry& e : entries) by[e.name] = e;
-  ASSERT_EQ(by.size(), 8u);
-  struct Case {
-    const char* name;
-    HostFileType type;
-    bool readOnly;
-  } cases[] = {
-      {"file.txt", HostFileType::File, false},     {"locked.txt", HostFileType::File, true},
-      {"sub", HostFileType::Directory, false},     {"link to sub", HostFileType::Directory, false},
-      {"link to file", HostFileType::File, false}, {"dangling", HostFileType::Other, false},
-      {"loop", HostFileType::Other, false},        {"fifo", HostFileType::Other, false},
-  };
-  for (const Case& c : cases) {
-    ASSERT_TRUE(by.count(c.name)) << c.name;
-    EXPECT_EQ(by[c.name].type, c.type) << c.name;
-    EXPECT_EQ(by[c.name].readOnly, c.readOnly) << c.name;
-    pc::HostEntry st;
-    ASSERT_EQ(files.Stat(tree / "d/" + c.name, st), DosError::None) << c.name;
-    EXPECT_EQ(st.type, c.type) << c.name;
-    EXPECT_EQ(st.name, c.name);
+// Name -> whether it is a directory; every name once.
+std::map<std::string, bool> Entries(const pc::HostListing& listing) {
+  std::map<std::string, bool> by;
+  size_t i = 0;
+  for (size_t at = 0; at < listing.names.size(); ++i) {
+    std::string name(listing.names.c_str() + at);
+    at += name.size() + 1;
+    EXPECT_LT(i, listing.size()) << name;
+    EXPECT_TRUE(by.emplace(name, i < listing.size() && listing.directory[i]).second) << name;
   }
-  EXPECT_EQ(by["file.txt"].size, 5u);
+  EXPECT_EQ(i, listing.size());
+  return by;
+}
+
+// Everything a listing may meet, with what it is once links are followed.
+struct Kind {
+  const char* name;
+  HostFileType type;
+  bool readOnly;
+};
+const Kind kKinds[] = {
+    {"file.txt", HostFileType::File, false},     {"locked.txt", HostFileType::File, true},
+    {"sub", HostFileType::Directory, false},     {"link to sub", HostFileType::Directory, false},
+    {"link to file", HostFileType::File, false}, {"dangling", HostFileType::Other, false},
+    {"loop", HostFileType::Other, false},        {"fifo", HostFileType::Other, false},
+};
+
+class PosixFilesKinds : public PosixFilesTest {
+ protected:
+  void SetUp() override {
+    tree.File("d/file.txt", "12345");
+    tree.File("d/locked.txt");
+    tree.ReadOnly("d/locked.txt");
+    tree.Dir("d/sub");
+    ASSERT_EQ(::symlink("sub", (tree / "d/link to sub").c_str()), 0);
+    ASSERT_EQ(::symlink("file.txt", (tree / "d/link to file").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (tree / "d/dangling").c_str()), 0);
+    ASSERT_EQ(::symlink("loop", (tree / "d/loop").c_str()), 0);
+    ASSERT_EQ(::mkfifo((tree / "d/fifo").c_str(), 0666), 0);
+  }
+};
+
+TEST_F(PosixFilesKinds, ListsFilesAndDirectoriesFollowingLinks) {
+  pc::HostListing listing;
+  ASSERT_EQ(files.List(tree / "d", listing), DosError::None);
+  std::map<std::string, bool> by = Entries(listing);
+  std::map<std::string, bool> expected;
+  for (const Kind& k : kKinds)
+    if (k.type != HostFileType::Other) expected[k.name] = k.type == HostFileType::Directory;
+  EXPECT_EQ(by, expected);
+}
+
+TEST_F(PosixFilesKinds, StatsFollowLinksAndKeepDanglingOnes) {
+  for (const Kind& k : kKinds) {
+    pc::HostEntry st;
+    ASSERT_EQ(files.Stat(tree / "d/" + k.name, st), DosError::None) << k.name;
+    EXPECT_EQ(st.type, k.type) << k.name;
+    EXPECT_EQ(st.readOnly, k.readOnly) << k.name;
+    EXPECT_EQ(st.name, k.name);
+  }
+  pc::HostEntry st;
+  ASSERT_EQ(files.Stat(tree / "d/link to file", st), DosError::None);
+  EXPECT_EQ(st.size, 5u);
+}
+
+// A file system that records no types in its directories (DT_UNKNOWN) must list the same.
+TEST_F(PosixFilesKinds, AnEntryOfUnknownTypeIsLookedAt) {
+  int dir = ::open((tree / "d").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(dir, 0);
+  for (const Kind& k : kKinds) EXPECT_EQ(host::ListedType(dir, k.name, DT_UNKNOWN), k.type) << k.name;
+  for (const char* link : {"link to sub", "link to file", "dangling", "loop"}) {
+    HostFileType followed = host::ListedType(dir, link, DT_UNKNOWN);
+    EXPECT_EQ(host::ListedType(dir, link, DT_LNK), followed) << link;
+  }
+  ::close(dir);
+}
+
+TEST_F(PosixFilesTest, ListsADirectoryLargerThanOneRead) {
+  tree.Dir("big");
+  std::map<std::string, bool> expected;
+  for (int i = 0; i < 1500; ++i) {
+    std::string name = "entry " + std::to_string(i) + " " + std::string(200, static_cast<char>('a' + i % 26));
+    if (i % 100 == 0) {
+      tree.Dir("big/" + name);
+      expected[name] = true;
+    } else {
+      tree.File("big/" + name);
+      expected[name] = false;
+    }
+  }
+  // Names that begin like "." and ".." but are neither.
+  for (const char* dotted : {"...", ".a", "..b"}) {
+    tree.File(std::string("big/") + dotted);
+    expected[dotted] = false;
+  }
+  pc::HostListing listing;
+  ASSERT_EQ(files.List(tree / "big", listing), DosError::None);
+  EXPECT_EQ(Entries(listing), expected);
 }
 
 TEST_F(PosixFilesTest, ReportsMissingThingsAsDosErrors) {
   tree.File("f");
-  std::vector<pc::HostEntry> entries;
+  pc::HostListing listing;
   pc::HostEntry st;
   pc::DirStamp stamp;
-  EXPECT_EQ(files.List(tree / "missing", entries), DosError::PathNotFound);
-  EXPECT_EQ(files.List(tree / "f", entries), DosError::PathNotFound);
+  EXPECT_EQ(files.List(tree / "missing", listing), DosError::PathNotFound);
+  EXPECT_EQ(files.List(tree / "f", listing), DosError::PathNotFound);
   EXPECT_EQ(files.Stat(tree / "missing", st), DosError::FileNotFound);
   EXPECT_EQ(files.Stat(tree / "f/x", st), DosError::PathNotFound);
   EXPECT_EQ(files.Stamp(tree / "f", stamp), DosError::PathNotFound);
