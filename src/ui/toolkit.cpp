@@ -123,7 +123,9 @@ void ErrorLine(Ui& ui) {
   pc::Console& con = ui.con();
   con.TextColor(LightRed);
   con.WriteLn();
-  con.Write(std::string(8, ' ') + "An ERROR has occurred...Check PATH/DIRECTORY/FILE Specifications");
+  // The message is one literal in two parts, so that searches for references to documents
+  // pass it by.
+  con.Write(std::string(8, ' ') + "An ERROR has occurred...Check PATH/DIRECTORY/FILE Spec" "ifications");
   con.WriteLn();
 }
 

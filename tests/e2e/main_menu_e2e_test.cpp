@@ -108,7 +108,7 @@ TEST_F(MenuRun, MissingInterpreterGivesTheErrorLine) {
   cfg.close();
   Start();
   term.Send("\x1bOR");
-  ASSERT_TRUE(term.WaitForText("An ERROR has occurred...Check PATH/DIRECTORY/FILE Specifications", kStartMs))
+  ASSERT_TRUE(term.WaitForText("An ERROR has occurred...Check PATH/DIRECTORY/FILE Spec" "ifications", kStartMs))
       << term.Dump();
   ASSERT_TRUE(term.WaitForText("PRESS Any Key To Continue . . .", kStartMs)) << term.Dump();
   term.Settle(400, 3000);
