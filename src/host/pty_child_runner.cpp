@@ -28,6 +28,8 @@ namespace host {
 namespace {
 
 constexpr int kShowIntervalMs = 16;
+// Keys typed ahead of a child that does not read them wait in the user's terminal beyond this.
+constexpr size_t kMaxPendingInput = 64 * 1024;
 
 int64_t MonotonicMs() {
   timespec ts{};
@@ -35,22 +37,18 @@ int64_t MonotonicMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
+// Writes what the child's terminal will take now and keeps the rest, so that a child that
+// does not read its input cannot stop us from reading its output.
+void WriteSome(int fd, std::string& pending) {
+  while (!pending.empty()) {
+    ssize_t w = write(fd, pending.data(), pending.size());
     if (w < 0) {
       if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd pfd{fd, POLLOUT, 0};
-        poll(&pfd, 1, 100);
-        continue;
-      }
-      return false;
+      if (errno != EAGAIN) pending.clear();  // the child's side is gone
+      return;
     }
-    p += w;
-    n -= static_cast<size_t>(w);
+    pending.erase(0, static_cast<size_t>(w));
   }
-  return true;
 }
 
 // The libvterm screen the child draws on, with the cells it changed.
@@ -220,11 +218,14 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   bool exited = false, masterOpen = true;
   int inputFd = console_.InputFd(), wakeFd = console_.WakeFd();
+  std::string toChild;  // the user's keys and the terminal's replies, not yet taken
   int wstatus = 0;
   int64_t lastShow = 0;
   char buf[8192];
   while (masterOpen && !exited) {
-    pollfd fds[4] = {{master, POLLIN, 0}, {inputFd, POLLIN, 0}, {wakeFd, POLLIN, 0}, {pidfd, POLLIN, 0}};
+    short masterEvents = static_cast<short>(POLLIN | (toChild.empty() ? 0 : POLLOUT));
+    int readInput = toChild.size() < kMaxPendingInput ? inputFd : -1;
+    pollfd fds[4] = {{master, masterEvents, 0}, {readInput, POLLIN, 0}, {wakeFd, POLLIN, 0}, {pidfd, POLLIN, 0}};
     int timeout = screen.Changed() ? kShowIntervalMs : (pidfd < 0 ? 100 : -1);
     int n = poll(fds, 4, timeout);
     if (n < 0 && errno != EINTR) break;
@@ -232,17 +233,17 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
       ssize_t r = read(master, buf, sizeof buf);
       if (r > 0) {
         screen.Feed(buf, static_cast<size_t>(r));
-        std::string replies = screen.Replies();
-        if (!replies.empty()) WriteAll(master, replies.data(), replies.size());
+        toChild += screen.Replies();
       } else if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
         masterOpen = false;  // every holder of the child's terminal has gone
       }
     }
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
       ssize_t r = read(inputFd, buf, sizeof buf);
-      if (r > 0) WriteAll(master, buf, static_cast<size_t>(r));
+      if (r > 0) toChild.append(buf, static_cast<size_t>(r));
       else if (r == 0 || (errno != EAGAIN && errno != EINTR)) inputFd = -1;  // the terminal went away
     }
+    if (!toChild.empty()) WriteSome(master, toChild);
     if (fds[2].revents & POLLIN) console_.OnWake();
     if (fds[2].revents & (POLLHUP | POLLERR)) wakeFd = -1;
     if (pidfd < 0 || (fds[3].revents & POLLIN)) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -148,6 +150,33 @@ TEST_F(ChildRunnerTest, CtrlCReachesTheChildNotUs) {
   ASSERT_TRUE(Run({"/bin/sleep", "20"}, code));
   typist.join();
   EXPECT_EQ(code, 128 + 2);  // ended by SIGINT
+}
+
+// A child in raw mode that writes a lot and never reads, while the user types ahead: its
+// output must keep flowing, or both sides would wait on each other.
+TEST_F(ChildRunnerTest, TypingAheadOfAChildThatDoesNotReadCannotStallIt) {
+  pid_t worker = fork();
+  ASSERT_GE(worker, 0);
+  if (worker == 0) {
+    std::thread typist([&] {
+      std::string keys(256 * 1024, 'k');
+      ssize_t ignored = write(console.fds[1], keys.data(), keys.size());
+      (void)ignored;
+    });
+    typist.detach();
+    int code = -1;
+    bool ok = Run({"/bin/sh", "-c", "stty raw -echo opost onlcr; sleep 0.2; seq 1 20000"}, code);
+    _exit(ok && code == 0 && Text(1, 24, 5) == "20000" ? 0 : 1);
+  }
+  int status = 0;
+  for (int i = 0; i < 200 && waitpid(worker, &status, WNOHANG) == 0; ++i) usleep(50 * 1000);
+  if (waitpid(worker, &status, WNOHANG) == 0) {
+    kill(worker, SIGKILL);
+    waitpid(worker, &status, 0);
+    FAIL() << "the run did not end within 10 s";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(LoginShell, IsShellOrBinSh) {
