@@ -97,7 +97,7 @@ class Picker {
   void DrawScrollBar();
   void DrawStatus();
   void ClearListArea();
-  // Returns whether a name follows the cursor after marking.
+  // Marks or unmarks the name under the cursor and shows the mark and the count.
   void MarkUnderCursor();
   void Chirp() { AlertChirp(ui_); }
 
@@ -311,10 +311,8 @@ End Picker::PageInteraction() {
   bool first = true;
   for (;;) {
     if (ends(k)) break;
-    bool enterMark = false;
     if (k == kEnter) {  // a marking mode
       MarkUnderCursor();
-      enterMark = true;
       k = (count_ > 1 || !first) ? kScanRight : 0;
     }
     first = false;
@@ -336,7 +334,6 @@ End Picker::PageInteraction() {
         --cursor_;
       }
     }
-    (void)enterMark;
     MoveScrollThumb(oldRow, NameRow(cursor_));
     DrawCursor();
     k = ReadPickerKey(false);
