@@ -1,0 +1,53 @@
+#include "app/default_text_field.h"
+
+#include <string>
+
+#include "ui/line_input.h"
+#include "ui/toolkit.h"
+
+namespace app {
+
+namespace {
+constexpr size_t kTextLimit = 35;
+constexpr size_t kPaddedWidth = 36;
+constexpr const char* kTitle = "ENTER TEXT";
+constexpr const char* kBrackets = ">                                    <";
+}  // namespace
+
+void EnterDefaultText(App& app, int slot) {
+  if (slot < PkzipPath || slot > StampFilespec) return;
+  ui::Ui& ui = app.ui;
+  pc::Console& con = ui.con();
+  ui::ClearArea(ui, 20, 4, 60, 6, ui.VideoMode == 7 ? ui::Black : ui::Blue);
+  con.Window(1, 1, 80, 25);
+  con.TextColor(ui::Brown);
+  ui::DrawFrame(ui, 20, 60, 4, 6);
+  con.TextColor(ui::Yellow);
+  ui::WriteAt(ui, 35, 4, kTitle);
+  ui::WriteAt(ui, 21, 5, kBrackets);
+  con.WriteLn();
+  con.TextColor(ui::White);
+  ui::WriteAt(ui, 22, 5, std::string(kPaddedWidth, ' '));
+  con.GotoXY(22, 5);
+  ui::SetCursor(ui, true);
+  con.TextColor(ui::White);
+
+  std::string& value = app.defaults[slot];
+  const std::string kept = value;
+  value = ui::LineInput(ui, kTextLimit);
+  if (value.empty()) {
+    value = kept;
+  } else {
+    // Only spaces typed is a deliberate empty value, not a kept one.
+    std::erase(value, ' ');
+    const bool isPath = slot <= UnzipTargetPath;
+    if (isPath && !value.empty() && value.back() != '\\') value.push_back('\\');
+  }
+  ui::SetCursor(ui, false);
+  if (value.size() < kPaddedWidth) value.resize(kPaddedWidth, ' ');
+
+  ui::ClearArea(ui, 5, 4, 70, 7, ui::Black);
+  con.Window(1, 1, 80, 25);
+}
+
+}  // namespace app

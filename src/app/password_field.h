@@ -1,0 +1,11 @@
+#pragma once
+// The box in which the user types a new password, shown as one asterisk per character.
+#include "app/app_state.h"
+
+namespace app {
+
+// Sets CurrentPassword and the Password default to what is typed; Enter on an empty line
+// keeps the password in force.
+void EnterPassword(App& app);
+
+}  // namespace app
