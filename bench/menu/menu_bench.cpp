@@ -98,7 +98,7 @@ double Median(std::vector<double> v) {
   std::atomic<int64_t> hookReturnNs{0};
   // The opened screen covers the whole menu and shows itself, as every screen does.
   app.screens.createZip = [&](app::App& a) {
-    a.ui.con().Window(1, 1, 80, 25);
+    a.ui.con().Window(ui::kWholeScreen);
     a.ui.con().TextBackground(ui::Red);
     a.ui.con().ClrScr();
     a.ui.pc.Present();

@@ -126,7 +126,7 @@ struct Opened {
 Opened OpenPicker(const fs::path& dir) {
   vpc::VirtualPc v;
   Lent lent(dir, v.root() / "many");
-  uint8_t confirmed = 1;
+  bool confirmed = true;
   std::string chosen;
   Opened o;
   auto start = Clock::now();

@@ -13,7 +13,7 @@ void RunDosShell(App& app, int slot) {
   Ui& ui = app.ui;
   pc::Console& con = ui.con();
   const std::string& shell = app.defaults[DosShellFile];
-  con.Window(1, 1, 80, 25);
+  con.Window(ui::kWholeScreen);
   con.TextBackground(Black);
   con.ClrScr();
   con.TextColor(LightCyan);
@@ -28,7 +28,7 @@ void RunDosShell(App& app, int slot) {
   }
   if (!ok || !started) {
     ErrorLine(ui);
-    PressAnyKey(ui, 0);
+    PressAnyKey(ui, ui::PromptKind::Continue);
   }
   RestoreScreen(ui, slot);
   SetCursor(ui, false);

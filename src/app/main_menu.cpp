@@ -15,6 +15,13 @@ using namespace ui;
 
 namespace {
 
+constexpr Rect kMenuOuterFrame{18, 2, 64, 19};
+constexpr Rect kMenuBorder{20, 3, 62, 18};
+constexpr Rect kMenuInnerFrame{22, 4, 60, 17};
+constexpr Rect kQuitShadow{24, 9, 58, 16};
+constexpr Rect kQuitFrame{25, 9, 57, 15};
+constexpr Rect kQuitInside{27, 10, 56, 14};
+
 const KeySet kMenuKeys = {0, '1', '2', '3', '4', '5', '6', kDosShellKey, kDefaultsKey, kHelpKey};
 const KeySet kMenuFunctionKeys = {kScanF3, kScanF5, kScanF10};
 const KeySet kQuitKeys = {kEnter, kEsc, kSpace, 'N', 'Y', 'n', 'y'};
@@ -34,16 +41,16 @@ void DrawMainMenu(App& app) {
   pc::Console& con = ui.con();
   const int boxBackground = ui.VideoMode == 7 ? Black : Blue;
 
-  con.Window(1, 1, 80, 25);
+  con.Window(ui::kWholeScreen);
   con.TextBackground(Black);
   con.ClrScr();
   con.TextColor(White);
-  DrawFrame(ui, 18, 64, 2, 19);
+  DrawFrame(ui, kMenuOuterFrame);
 
-  ClearArea(ui, 20, 3, 62, 18, Cyan);
-  ClearArea(ui, 22, 4, 60, 17, Blue);
+  ClearArea(ui, kMenuBorder, Cyan);
+  ClearArea(ui, kMenuInnerFrame, Blue);
 
-  con.Window(1, 1, 80, 25);
+  con.Window(ui::kWholeScreen);
   con.TextBackground(boxBackground);
   con.TextColor(White);
   WriteAt(ui, static_cast<int>((80 - kMainMenuTitle.size()) / 2) + 1, kMainMenuTitleRow, kMainMenuTitle);
@@ -51,7 +58,7 @@ void DrawMainMenu(App& app) {
 
   con.TextBackground(Blue);
   con.TextColor(Cyan);
-  DrawFrame(ui, 22, 60, 4, 17);
+  DrawFrame(ui, kMenuInnerFrame);
 
   con.TextBackground(boxBackground);
   con.GotoXY(5, 24);
@@ -84,12 +91,12 @@ void OpenScreen(App& app, const std::function<void(App&)>& screen) {
 KeyCode ConfirmQuit(App& app) {
   Ui& ui = app.ui;
   pc::Console& con = ui.con();
-  ClearArea(ui, 24, 9, 58, 16, ui.VideoMode == 7 ? Black : Blue);
-  ClearArea(ui, 25, 9, 57, 15, Red);
-  con.Window(1, 1, 80, 25);
+  ClearArea(ui, kQuitShadow, ui.VideoMode == 7 ? Black : Blue);
+  ClearArea(ui, kQuitFrame, Red);
+  con.Window(ui::kWholeScreen);
   con.TextColor(White);
-  DrawFrame(ui, 25, 57, 9, 15);
-  con.Window(27, 10, 56, 14);
+  DrawFrame(ui, kQuitFrame);
+  con.Window(kQuitInside);
   con.GotoXY(30 - 26, 11 - 9);
   con.Write("Are You SURE You Wish To");
   con.GotoXY(32 - 26, 13 - 9);
@@ -126,7 +133,7 @@ void MainMenu(App& app) {
         RestoreScreen(ui, 1);
         break;
       case '5':
-        con.Window(1, 1, 80, 25);
+        con.Window(ui::kWholeScreen);
         con.TextBackground(Black);
         OpenScreen(app, app.screens.orderForm);
         RestoreScreen(ui, 1);

@@ -17,7 +17,7 @@ std::string Cut(std::string s, size_t max) {
 
 }  // namespace
 
-bool OpenTextFile(App& app, std::string_view name, char mode) {
+bool OpenTextFile(App& app, std::string_view name, TextFileMode mode) {
   return app.text.Open(app.ui.pc.dos, Cut(std::string(name), kSlotMax), mode);
 }
 
@@ -32,7 +32,7 @@ void LoadSettings(App& app) {
   v = WorkingVariables{};
   for (int n = 1; n <= kSlotCount; ++n) d[n].clear();
 
-  if (OpenTextFile(app, kSettingsFileName, 'L')) {
+  if (OpenTextFile(app, kSettingsFileName, TextFileMode::Load)) {
     for (int n = 1; n <= kSlotCount && !app.text.Eof(); ++n) d[n] = app.text.ReadLine(kSlotMax);
     StripSpaces(app);
     v.CommentFile = d[StampFilespec];

@@ -6,7 +6,7 @@
 
 namespace app {
 
-bool OpenTextFile(App& app, std::string_view name, char mode);
+bool OpenTextFile(App& app, std::string_view name, TextFileMode mode);
 void LoadSettings(App& app);
 void SaveSettings(App& app);
 void StripSpaces(App& app);

@@ -13,9 +13,15 @@ namespace app {
 
 using namespace ui;
 
+namespace {
+constexpr Rect kNoticeArea{5, 15, 75, 24};
+constexpr Rect kTrademarkOuterFrame{4, 18, 76, 23};
+constexpr Rect kTrademarkInnerFrame{5, 19, 75, 22};
+}  // namespace
+
 int ProgramEntry(App& app) {
   Ui& ui = app.ui;
-  ui.con().Window(1, 1, 80, 25);
+  ui.con().Window(ui::kWholeScreen);
   ui.con().ClrScr();
   StartUp(app);
   SetCursor(ui, false);
@@ -53,11 +59,11 @@ void TitleScreen(App& app) {
     con.Write(line);
     con.WriteLn();
   }
-  PressAnyKey(ui, 0);
+  PressAnyKey(ui, ui::PromptKind::Continue);
 
   SetCursor(ui, false);
-  ClearArea(ui, 5, 15, 75, 24, Black);
-  con.Window(1, 1, 80, 25);
+  ClearArea(ui, kNoticeArea, Black);
+  con.Window(ui::kWholeScreen);
   con.TextColor(White);
   if (ui.MouseInUse) {
     WriteAt(ui, 25, 16, kMouseDetected);
@@ -65,14 +71,14 @@ void TitleScreen(App& app) {
     WriteAt(ui, 25, 16, kMouseNotDetected);
   }
 
-  ClearArea(ui, 4, 18, 76, 23, LightGrey);
-  con.Window(1, 1, 80, 25);
+  ClearArea(ui, kTrademarkOuterFrame, LightGrey);
+  con.Window(ui::kWholeScreen);
   con.TextColor(White);
-  DrawFrame(ui, 4, 76, 18, 23);
-  ClearArea(ui, 5, 19, 75, 22, Red);
-  con.Window(1, 1, 80, 25);
+  DrawFrame(ui, kTrademarkOuterFrame);
+  ClearArea(ui, kTrademarkInnerFrame, Red);
+  con.Window(ui::kWholeScreen);
   con.TextColor(White);
-  DrawFrame(ui, 5, 75, 19, 22);
+  DrawFrame(ui, kTrademarkInnerFrame);
   WriteAt(ui, 17, 20, kTrademarkLine);
   WriteAt(ui, 9, 21, kTrademarkAddress);
   con.Delay(3000);
@@ -81,7 +87,7 @@ void TitleScreen(App& app) {
 void ExitScreen(App& app) {
   Ui& ui = app.ui;
   pc::Console& con = ui.con();
-  con.Window(1, 1, 80, 25);
+  con.Window(ui::kWholeScreen);
   con.TextBackground(Black);
   con.TextColor(Cyan);
   con.ClrScr();

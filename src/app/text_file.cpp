@@ -9,10 +9,10 @@ constexpr size_t kBufferSize = 4096;
 constexpr int kCtrlZ = 0x1A;
 }  // namespace
 
-bool TextFile::Open(pc::Dos& dos, std::string_view name, char mode) {
+bool TextFile::Open(pc::Dos& dos, std::string_view name, TextFileMode mode) {
   if (IsOpen()) Close();
   dos_ = &dos;
-  writing_ = mode != 'L';
+  writing_ = mode == TextFileMode::Save;
   failed_ = ended_ = false;
   buf_.clear();
   pos_ = 0;

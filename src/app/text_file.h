@@ -13,10 +13,12 @@ class Dos;
 
 namespace app {
 
+// The spec letters: 'L' opens an existing file for reading, 'S' creates or empties one.
+enum class TextFileMode : char { Load = 'L', Save = 'S' };
+
 class TextFile {
  public:
-  // Mode 'L' opens an existing file for reading; any other creates or empties it.
-  bool Open(pc::Dos& dos, std::string_view name, char mode);
+  bool Open(pc::Dos& dos, std::string_view name, TextFileMode mode);
   bool IsOpen() const { return handle_ >= 0; }
   bool Eof();
   // Reads up to max characters of the current line and skips the rest of it.

@@ -12,8 +12,9 @@ void Console::Init() {
   attr_ = startAttr_ = v.Attr(v.cursorCol, v.cursorRow);
 }
 
-void Console::Window(int left, int top, int right, int bottom) {
-  --left, --top, --right, --bottom;
+void Console::Window(const Rect& area) {
+  const int left = area.left - 1, top = area.top - 1, right = area.right - 1,
+            bottom = area.bottom - 1;
   if (left < 0 || top < 0 || right >= kScreenCols || bottom >= kScreenRows || left > right ||
       top > bottom)
     return;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "pc/rect.h"
+
 namespace pc {
 
 class Pc;
@@ -14,8 +16,8 @@ class Console {
  public:
   explicit Console(Pc& pc) : pc_(pc) {}
 
-  // Screen coordinates from 1; an invalid rectangle is ignored. Homes the cursor.
-  void Window(int left, int top, int right, int bottom);
+  // An invalid rectangle is ignored. Homes the cursor.
+  void Window(const Rect& area);
   void GotoXY(int x, int y);  // relative to the window; outside it is ignored
   int WhereX() const;
   int WhereY() const;

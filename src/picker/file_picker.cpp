@@ -39,6 +39,11 @@ constexpr int kNothingFoundMs = 1500;
 constexpr int kScrollCol = 66;
 constexpr uint8_t kStar = '*';
 
+constexpr ui::Rect kHeaderArea{1, 1, 80, 14};
+constexpr ui::Rect kListFrame{17, 3, 67, 16};
+constexpr ui::Rect kListInside{20, 5, 64, 15};
+constexpr ui::Rect kNameArea{19, 5, 64, 13};
+
 enum class End { None, Chosen, Esc, Space, Star };
 
 std::string Pad12(std::string s) {
@@ -59,7 +64,7 @@ std::string Right3(int n) {
 
 class Picker {
  public:
-  Picker(Ui& ui, Selection& sel, PickerMode mode, std::string_view dir, uint8_t& confirmed, std::string& chosen)
+  Picker(Ui& ui, Selection& sel, PickerMode mode, std::string_view dir, bool& confirmed, std::string& chosen)
       : ui_(ui), con_(ui.con()), sel_(sel), mode_(mode), info_(kModes[mode]), dir_(dir),
         confirmed_(confirmed), chosen_(chosen), mono_(ui.VideoMode == 7) {}
 
@@ -107,7 +112,7 @@ class Picker {
   PickerMode mode_;
   const ModeInfo& info_;
   std::string dir_;
-  uint8_t& confirmed_;
+  bool& confirmed_;
   std::string& chosen_;
   bool mono_;
 
@@ -120,8 +125,8 @@ class Picker {
 };
 
 void Picker::DrawFrameAndHeader() {
-  ClearArea(ui_, 1, 1, 80, 14, Black);
-  con_.Window(1, 1, 80, 25);
+  ClearArea(ui_, kHeaderArea, Black);
+  con_.Window(ui::kWholeScreen);
   std::string padded = dir_;
   if (padded.size() < 38) padded.resize(38, ' ');
   if (!mono_) con_.TextBackground(Blue);
@@ -131,17 +136,17 @@ void Picker::DrawFrameAndHeader() {
   con_.TextColor(White);
   con_.Write(padded);
 
-  ClearArea(ui_, 17, 3, 67, 16, mono_ ? Black : Cyan);
-  con_.Window(1, 1, 80, 25);
+  ClearArea(ui_, kListFrame, mono_ ? Black : Cyan);
+  con_.Window(ui::kWholeScreen);
   con_.TextColor(mono_ ? White : LightCyan);
-  DrawFrame(ui_, 17, 67, 3, 16);
+  DrawFrame(ui_, kListFrame);
   con_.TextColor(White);
   WriteAt(ui_, 36, 3, info_.title);
 
   ListColours();
-  con_.Window(20, 5, 64, 15);
+  con_.Window(kListInside);
   con_.ClrScr();
-  con_.Window(1, 1, 80, 25);
+  con_.Window(ui::kWholeScreen);
 }
 
 bool Picker::ReadListing() {
@@ -175,9 +180,9 @@ void Picker::ShowPage() {
 
 void Picker::ClearListArea() {
   ListColours();
-  con_.Window(19, 5, 64, 13);
+  con_.Window(kNameArea);
   con_.ClrScr();
-  con_.Window(1, 1, 80, 25);
+  con_.Window(ui::kWholeScreen);
   con_.GotoXY(20, 5);
 }
 
@@ -387,7 +392,7 @@ void Picker::Run() {
   }
   if (mode_ == ViewNames) chosen_ = NoChoice;
   if (end == End::Space) chosen_ = NoChoice;
-  if (end != End::Chosen) confirmed_ = 0;
+  if (end != End::Chosen) confirmed_ = false;
   sel_.SelectedCount = (end == End::Star && mode_ == MarkZips) ? count_ : marks_;
   if (!Marking()) sel_.SelectedCount = 0;
   con_.TextColor(Cyan);
@@ -396,7 +401,7 @@ void Picker::Run() {
 
 }  // namespace
 
-void PickFiles(Ui& ui, Selection& selection, PickerMode mode, std::string_view directory, uint8_t& confirmed,
+void PickFiles(Ui& ui, Selection& selection, PickerMode mode, std::string_view directory, bool& confirmed,
                std::string& chosenName) {
   Picker(ui, selection, mode, directory, confirmed, chosenName).Run();
 }

@@ -21,9 +21,9 @@ enum PickerMode : int {
 
 inline constexpr int kListingMax = 256;
 
-// confirmed: callers set it to 1; it becomes 0 when the user leaves with ESC, with SPACE on
-// the last page or with "*". chosenName: see the modes.
+// confirmed: callers set it to true; it becomes false when the user leaves with ESC, with
+// SPACE on the last page or with "*". chosenName: see the modes.
 void PickFiles(ui::Ui& ui, Selection& selection, PickerMode mode, std::string_view directory,
-               uint8_t& confirmed, std::string& chosenName);
+               bool& confirmed, std::string& chosenName);
 
 }  // namespace picker

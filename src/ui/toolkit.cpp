@@ -8,8 +8,14 @@
 
 namespace ui {
 
-void DrawFrame(Ui& ui, int left, int right, int top, int bottom) {
+namespace {
+constexpr Rect kErrorBoxFrame{25, 8, 58, 11};
+constexpr Rect kErrorBoxInside{26, 9, 57, 11};
+}  // namespace
+
+void DrawFrame(Ui& ui, const Rect& frame) {
   pc::Console& con = ui.con();
+  const auto [left, top, right, bottom] = frame;
   const int inner = std::max(0, right - left - 1);
   con.GotoXY(left, top);
   con.WriteChar(213);
@@ -73,11 +79,11 @@ void AlertChirp(Ui& ui) {
   while (con.KeyPressed()) con.ReadKey();
 }
 
-void PressAnyKey(Ui& ui, int kind) {
+void PressAnyKey(Ui& ui, PromptKind kind) {
   pc::Console& con = ui.con();
   con.WriteLn();
   con.TextColor(Yellow);
-  if (kind == 0) {
+  if (kind == PromptKind::Continue) {
     con.Write(std::string(25, ' ') + "PRESS Any Key To Continue . . .");
   } else {
     con.WriteLn();
@@ -99,12 +105,12 @@ void PressAnyKey(Ui& ui, int kind) {
 void FileDiskErrorBox(Ui& ui) {
   pc::Console& con = ui.con();
   con.TextBackground(Red);
-  con.Window(25, 8, 58, 11);
+  con.Window(kErrorBoxFrame);
   con.ClrScr();
   con.TextColor(White);
-  con.Window(1, 1, 80, 25);
-  DrawFrame(ui, 25, 58, 8, 11);
-  con.Window(26, 9, 57, 11);
+  con.Window(kWholeScreen);
+  DrawFrame(ui, kErrorBoxFrame);
+  con.Window(kErrorBoxInside);
   con.Write(std::string(7, ' ') + "FILE/DISK Error !");
   con.WriteLn();
   con.Write(" PRESS Any Key to Continue....");
@@ -150,10 +156,10 @@ bool ChangeDir(Ui& ui, std::string_view path) {
   return ui.pc.dos.ChangeDir(path) == pc::DosError::None;
 }
 
-void ClearArea(Ui& ui, int left, int top, int right, int bottom, int background) {
+void ClearArea(Ui& ui, const Rect& area, int background) {
   pc::Console& con = ui.con();
   con.TextBackground(background);
-  con.Window(left, top, right, bottom);
+  con.Window(area);
   con.ClrScr();
 }
 

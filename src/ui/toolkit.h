@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pc/rect.h"
 #include "ui/ui_state.h"
 
 namespace ui {
@@ -13,12 +14,19 @@ enum Colour : uint8_t {
   DarkGrey, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White
 };
 
-void DrawFrame(Ui& ui, int left, int right, int top, int bottom);
+using pc::kWholeScreen;
+using pc::Rect;
+
+// The two prompts of PressAnyKey, by the spec's kind numbers.
+enum class PromptKind : int { Continue = 0, Finished = 1 };
+
+// Draws in the current window and colours; callers set the window to the whole screen.
+void DrawFrame(Ui& ui, const Rect& frame);
 void SaveScreen(Ui& ui, int slot);
 void RestoreScreen(Ui& ui, int slot);
 void SetCursor(Ui& ui, bool show);
 void AlertChirp(Ui& ui);
-void PressAnyKey(Ui& ui, int kind);
+void PressAnyKey(Ui& ui, PromptKind kind);
 void FileDiskErrorBox(Ui& ui);
 void ErrorLine(Ui& ui);
 void BlinkPrompt(Ui& ui, uint8_t colour, std::string_view text);
@@ -28,7 +36,7 @@ void WaitMouseRelease(Ui& ui);
 
 // Clears a rectangle of the screen (screen coordinates) to a background colour and leaves
 // the window on it.
-void ClearArea(Ui& ui, int left, int top, int right, int bottom, int background);
+void ClearArea(Ui& ui, const Rect& area, int background);
 // Writes text at a screen position in a colour, without changing the window.
 void WriteAt(Ui& ui, int col, int row, std::string_view text);
 

@@ -24,7 +24,7 @@ struct MainMenuTest : ::testing::Test {
       return [this, name](app::App& a) {
         opened.push_back(name);
         // A screen draws over the menu; the menu must put itself back.
-        a.ui.con().Window(1, 1, 80, 25);
+        a.ui.con().Window(ui::kWholeScreen);
         a.ui.con().ClrScr();
       };
     };

@@ -91,7 +91,7 @@ TEST_F(ChildRunnerTest, ThirtyLinesScrollThePcScreenAndTheNextWriteFollows) {
   EXPECT_EQ(v.Text(1, 24, 2), "30");
   EXPECT_EQ(v.Row(25), std::string(80, ' '));
   v.Key('k');
-  ASSERT_TRUE(v.Run([&] { ui::PressAnyKey(*v.ui, 0); }));
+  ASSERT_TRUE(v.Run([&] { ui::PressAnyKey(*v.ui, ui::PromptKind::Continue); }));
   // The prompt stands on the row after the cursor the child left, and the screen scrolled.
   EXPECT_EQ(v.Text(1, 23, 2), "30");
   EXPECT_EQ(v.Text(26, 25, 31), "PRESS Any Key To Continue . . .");

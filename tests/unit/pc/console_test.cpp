@@ -35,7 +35,7 @@ TEST_F(ConsoleTest, WriteOnTheLastCellScrollsTheWindow) {
 TEST_F(ConsoleTest, WindowBoundsWrapScrollAndClears) {
   con().TextBackground(1);
   con().TextColor(14);
-  con().Window(10, 5, 14, 6);  // 5 columns, 2 rows
+  con().Window({10, 5, 14, 6});  // 5 columns, 2 rows
   con().Write("abcdefghijkl");
   // Wrapped at column 14, scrolled inside the window only.
   EXPECT_EQ(v.Text(10, 5, 5), "fghij");
@@ -56,10 +56,10 @@ TEST_F(ConsoleTest, WindowBoundsWrapScrollAndClears) {
 }
 
 TEST_F(ConsoleTest, InvalidWindowAndGotoOutsideAreIgnored) {
-  con().Window(10, 5, 20, 10);
-  con().Window(30, 5, 20, 10);
-  con().Window(0, 1, 80, 25);
-  con().Window(1, 1, 81, 25);
+  con().Window({10, 5, 20, 10});
+  con().Window({30, 5, 20, 10});
+  con().Window({0, 1, 80, 25});
+  con().Window({1, 1, 81, 25});
   EXPECT_EQ(con().WindowLeft(), 9);
   EXPECT_EQ(con().WindowRight(), 19);
   con().GotoXY(3, 2);

@@ -17,7 +17,7 @@ constexpr uint8_t kRight = 77, kLeft = 75, kDown = 80, kUp = 72;
 
 struct Result {
   bool returned = false;
-  uint8_t confirmed = 1;
+  bool confirmed = true;
   std::string chosen;
 };
 
@@ -99,7 +99,7 @@ TEST(Picker, TwentyFourNamesShowOnePageAndSpaceEnds) {
   v.Key(' ');
   Result r = Pick(v, picker::ChooseZip, "C:\\D\\");
   ASSERT_TRUE(r.returned);
-  EXPECT_EQ(r.confirmed, 0);
+  EXPECT_FALSE(r.confirmed);
   EXPECT_EQ(r.chosen, NoChoice);
   EXPECT_EQ(v.app->selection.SelectedCount, 0);
 }
@@ -158,7 +158,7 @@ TEST(Picker, EnterChoosesTheTwelveCharacterEntry) {
   Result r = Pick(v, picker::ChooseZip, "C:\\D\\");
   ASSERT_TRUE(r.returned);
   EXPECT_EQ(r.chosen, "ABCDEFG.ZIP ");
-  EXPECT_EQ(r.confirmed, 1);
+  EXPECT_TRUE(r.confirmed);
   EXPECT_EQ(v.app->selection.SelectedCount, 0);
   EXPECT_EQ(v.Text(19, 5, 46), std::string(46, ' '));  // the list area was cleared
   EXPECT_EQ(v.pc->console.TextAttr(), A(3, 0));
@@ -173,7 +173,7 @@ TEST(Picker, EscStarAndSpaceInSingleChoice) {
     Result r = Pick(v, picker::ChooseZip, "C:\\D\\");
     ASSERT_TRUE(r.returned);
     EXPECT_EQ(r.chosen, NoChoice);
-    EXPECT_EQ(r.confirmed, 0);
+    EXPECT_FALSE(r.confirmed);
     EXPECT_EQ(v.app->selection.SelectedCount, 0);
     EXPECT_EQ(v.Text(20, 5, 8), "F001.ZIP");  // ESC leaves the screen as it is
   }
@@ -223,7 +223,7 @@ TEST(Picker, MarkingTwiceUnmarksAndTheLaterNamesMoveUp) {
   EXPECT_EQ(v.Char(35, 5), ' ');
   EXPECT_EQ(v.Char(19, 5), '>');
   EXPECT_EQ(v.Text(47, 14, 3), "  2");
-  EXPECT_EQ(r.confirmed, 0);
+  EXPECT_FALSE(r.confirmed);
   EXPECT_EQ(r.chosen, "C.TXT       ");  // ESC with marks: the entry under the cursor
 }
 
@@ -236,7 +236,7 @@ TEST(Picker, EscWithoutMarksInMarkFiles) {
   EXPECT_TRUE(v.app->selection.SelectedNames[1].empty());
   EXPECT_EQ(v.app->selection.SelectedCount, 0);
   EXPECT_EQ(r.chosen, NoChoice);
-  EXPECT_EQ(r.confirmed, 0);
+  EXPECT_FALSE(r.confirmed);
 }
 
 TEST(Picker, StarInMarkFilesEmptiesSlotOneOnly) {
@@ -251,7 +251,7 @@ TEST(Picker, StarInMarkFilesEmptiesSlotOneOnly) {
   EXPECT_EQ(v.app->selection.SelectedNames[2], "F002.ZIP");
   EXPECT_EQ(v.app->selection.SelectedCount, 2);
   EXPECT_EQ(r.chosen, NoChoice);
-  EXPECT_EQ(r.confirmed, 0);
+  EXPECT_FALSE(r.confirmed);
 }
 
 TEST(Picker, StarInMarkZipsTakesEveryArchive) {
@@ -269,7 +269,7 @@ TEST(Picker, StarInMarkZipsTakesEveryArchive) {
   }
   EXPECT_TRUE(v.app->selection.SelectedNames[31].empty());
   EXPECT_EQ(r.chosen, "F002.ZIP    ");
-  EXPECT_EQ(r.confirmed, 0);
+  EXPECT_FALSE(r.confirmed);
 }
 
 TEST(Picker, MarksSurviveThePageAndSpaceOnTheLastPageEnds) {
@@ -282,7 +282,7 @@ TEST(Picker, MarksSurviveThePageAndSpaceOnTheLastPageEnds) {
   Result r = Pick(v, picker::MarkFiles, "C:\\D\\");
   ASSERT_TRUE(r.returned);
   EXPECT_EQ(Marked(v), (std::vector<std::string>{"F001.ZIP", "F025.ZIP"}));
-  EXPECT_EQ(r.confirmed, 0);
+  EXPECT_FALSE(r.confirmed);
   EXPECT_EQ(r.chosen, NoChoice);
   EXPECT_EQ(v.Char(66, 5), 219);  // the thumb back at the top
   EXPECT_EQ(v.Text(19, 5, 46), std::string(46, ' '));
@@ -302,7 +302,7 @@ TEST(Picker, NothingFoundShowsTheMessageForOneAndAHalfSeconds) {
     EXPECT_EQ(v.Attr(20, 5), A(0, 3));
     EXPECT_EQ(v.host.NowMs(), 1500);
     EXPECT_EQ(r.chosen, NoChoice);
-    EXPECT_EQ(r.confirmed, 1);
+    EXPECT_TRUE(r.confirmed);
     EXPECT_EQ(v.app->selection.SelectedCount, 0);
     EXPECT_TRUE(v.app->selection.SelectedNames[1].empty());
   }
@@ -337,7 +337,7 @@ TEST(Picker, MoreThan256EntriesListTheFirst256) {
   for (int page = 1; page <= 11; ++page) w.Key(' ');
   Result end = Pick(w, picker::MarkFiles, "C:\\BIG\\");
   EXPECT_TRUE(end.returned);
-  EXPECT_EQ(end.confirmed, 0);
+  EXPECT_FALSE(end.confirmed);
 }
 
 TEST(Picker, ViewNamesPagesWithAnyKeyAndEndsOnEsc) {
@@ -351,7 +351,7 @@ TEST(Picker, ViewNamesPagesWithAnyKeyAndEndsOnEsc) {
   EXPECT_EQ(v.Text(20, 5, 8), "V25.DAT ");
   EXPECT_EQ(v.Char(66, 5), ' ');  // no scroll bar
   EXPECT_EQ(r.chosen, NoChoice);
-  EXPECT_EQ(r.confirmed, 0);
+  EXPECT_FALSE(r.confirmed);
   EXPECT_EQ(v.app->selection.SelectedCount, 0);
 }
 

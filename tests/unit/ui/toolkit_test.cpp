@@ -20,7 +20,7 @@ struct ToolkitTest : ::testing::Test {
 TEST_F(ToolkitTest, DrawFrameCellByCell) {
   con().TextColor(White);
   con().TextBackground(Red);
-  DrawFrame(u(), 25, 58, 8, 11);
+  DrawFrame(u(), {25, 8, 58, 11});
   const uint8_t attr = A(White, Red);
   EXPECT_EQ(v.Char(25, 8), 213);
   for (int c = 26; c <= 57; ++c) EXPECT_EQ(v.Char(c, 8), 205) << c;
@@ -44,14 +44,14 @@ TEST_F(ToolkitTest, DrawFrameCellByCell) {
 }
 
 TEST_F(ToolkitTest, FrameOfTwoColumnsIsTheCornersAlone) {
-  DrawFrame(u(), 10, 11, 3, 5);
+  DrawFrame(u(), {10, 3, 11, 5});
   EXPECT_EQ(v.Text(10, 3, 3), "\xd5\xb8 ");
   EXPECT_EQ(v.Text(10, 4, 3), "\xb3\xb3 ");
   EXPECT_EQ(v.Text(10, 5, 3), "\xd4\xbe ");
 }
 
 TEST_F(ToolkitTest, FrameToColumn80WrapsBeforeItsOwnNewLine) {
-  DrawFrame(u(), 70, 80, 2, 4);
+  DrawFrame(u(), {70, 2, 80, 4});
   EXPECT_EQ(v.Char(80, 2), 184);
   EXPECT_EQ(v.Char(80, 4), 190);
   // The corner in column 80 moved the cursor to the next row; the frame's new line one more.
@@ -59,7 +59,7 @@ TEST_F(ToolkitTest, FrameToColumn80WrapsBeforeItsOwnNewLine) {
 }
 
 TEST_F(ToolkitTest, NewLineAfterAFrameOnRow25ScrollsTheWindow) {
-  DrawFrame(u(), 1, 10, 23, 25);
+  DrawFrame(u(), {1, 23, 10, 25});
   EXPECT_EQ(v.Char(1, 22), 213);
   EXPECT_EQ(v.Char(1, 24), 212);
   EXPECT_EQ(v.Char(1, 25), ' ');
@@ -133,19 +133,19 @@ TEST_F(ToolkitTest, ErrorLineAtTheCursor) {
 
 TEST_F(ToolkitTest, PressAnyKeyKindsAndTheKeyStaysWaiting) {
   struct Case {
-    int kind;
+    PromptKind kind;
     int row;
     int col;
     std::string text;
   } cases[] = {
-      {0, 11, 26, "PRESS Any Key To Continue . . ."},
-      {1, 13, 22, "FINISHED! -- PRESS Any Key to Continue"},
+      {PromptKind::Continue, 11, 26, "PRESS Any Key To Continue . . ."},
+      {PromptKind::Finished, 13, 22, "FINISHED! -- PRESS Any Key to Continue"},
   };
   for (const Case& c : cases) {
     vpc::VirtualPc w;
     w.pc->console.GotoXY(1, 10);
     w.Key('7');
-    ASSERT_TRUE(w.Run([&] { PressAnyKey(*w.ui, c.kind); })) << c.kind;
+    ASSERT_TRUE(w.Run([&] { PressAnyKey(*w.ui, c.kind); })) << static_cast<int>(c.kind);
     EXPECT_EQ(w.Text(c.col, c.row, static_cast<int>(c.text.size())), c.text);
     EXPECT_EQ(w.Attr(c.col, c.row), A(Yellow, Black));
     EXPECT_EQ(w.Char(c.col - 1, c.row), ' ');
@@ -160,13 +160,13 @@ TEST_F(ToolkitTest, PressAnyKeyKindsAndTheKeyStaysWaiting) {
 TEST_F(ToolkitTest, PressAnyKeyEndsOnAButtonOnlyWhenTheMouseIsUsed) {
   vpc::VirtualPc keysOnly(vpc::Options{.mouse = false});
   keysOnly.Click(5, 5);
-  EXPECT_FALSE(keysOnly.Run([&] { PressAnyKey(*keysOnly.ui, 0); }));
+  EXPECT_FALSE(keysOnly.Run([&] { PressAnyKey(*keysOnly.ui, ui::PromptKind::Continue); }));
 
   vpc::VirtualPc withMouse;
   withMouse.ui->MainMenuDrawn = true;
   withMouse.MouseAt(5, 5, true);
   int64_t before = withMouse.host.NowMs();
-  ASSERT_TRUE(withMouse.Run([&] { PressAnyKey(*withMouse.ui, 0); }));
+  ASSERT_TRUE(withMouse.Run([&] { PressAnyKey(*withMouse.ui, ui::PromptKind::Continue); }));
   EXPECT_EQ(withMouse.host.NowMs() - before, 150 + 750);  // the chirp, then the pause
   EXPECT_EQ(withMouse.pc->mouse.X(), 312);
   EXPECT_EQ(withMouse.pc->mouse.Y(), 80);
