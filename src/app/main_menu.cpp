@@ -21,6 +21,8 @@ constexpr Rect kMenuInnerFrame{22, 4, 60, 17};
 constexpr Rect kQuitShadow{24, 9, 58, 16};
 constexpr Rect kQuitFrame{25, 9, 57, 15};
 constexpr Rect kQuitInside{27, 10, 56, 14};
+// The pointer waits below the menu box.
+constexpr PointerPos kMenuPointer = CellPointer(40, 20);
 
 const KeySet kMenuKeys = {0, '1', '2', '3', '4', '5', '6', kDosShellKey, kDefaultsKey, kHelpKey};
 const KeySet kMenuFunctionKeys = {kScanF3, kScanF5, kScanF10};
@@ -121,7 +123,7 @@ void MainMenu(App& app) {
       ui.MainMenuDrawn = true;
       SaveScreen(ui, 1);
     }
-    if (ui.MouseInUse) MouseSetPos(ui, 312, 152);
+    if (ui.MouseInUse) MouseSetPos(ui, kMenuPointer);
     KeyCode k = ReadChoice(ui, kMainMenuZones, kMenuKeys);
     if (k == 0) k = TranslateFunctionKey(con.ReadKey(), kMenuFunctionKeys);
     switch (k) {

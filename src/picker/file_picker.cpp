@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/dos.h"
+#include "ui/glyphs.h"
 #include "ui/hot_zones.h"
 #include "ui/key_input.h"
 #include "ui/toolkit.h"
@@ -190,15 +191,15 @@ void Picker::DrawScrollBar() {
   con_.TextColor(LightCyan);
   if (!mono_) con_.TextBackground(Blue);
   con_.GotoXY(kScrollCol, 4);
-  con_.WriteChar(24);
+  con_.WriteChar(ui::kScrollUpArrow);
   for (int row = 5; row <= 12; ++row) {
     con_.GotoXY(kScrollCol, row);
-    con_.WriteChar(177);
+    con_.WriteChar(ui::kScrollTrack);
   }
   con_.GotoXY(kScrollCol, 13);
-  con_.WriteChar(25);
+  con_.WriteChar(ui::kScrollDownArrow);
   con_.GotoXY(kScrollCol, 5);
-  con_.WriteChar(219);
+  con_.WriteChar(ui::kScrollThumb);
 }
 
 void Picker::MoveScrollThumb(int oldRow, int newRow) {
@@ -206,9 +207,9 @@ void Picker::MoveScrollThumb(int oldRow, int newRow) {
   con_.TextColor(LightCyan);
   if (!mono_) con_.TextBackground(Blue);
   con_.GotoXY(kScrollCol, oldRow);
-  con_.WriteChar(177);
+  con_.WriteChar(ui::kScrollTrack);
   con_.GotoXY(kScrollCol, newRow);
-  con_.WriteChar(219);
+  con_.WriteChar(ui::kScrollThumb);
 }
 
 void Picker::DrawStatus() {
@@ -254,7 +255,7 @@ void Picker::MarkUnderCursor() {
   bool marked = true;
   for (int slot = 1; slot < firstEmpty; ++slot) {
     if (sel_.SelectedNames[slot] != name) continue;
-    con_.WriteChar(7);
+    con_.WriteChar(ui::kBell);
     for (int j = slot; j < firstEmpty - 1; ++j) sel_.SelectedNames[j] = sel_.SelectedNames[j + 1];
     sel_.SelectedNames[firstEmpty - 1].clear();
     --marks_;

@@ -9,10 +9,10 @@ const HotZoneTable kMainMenuZones = {{
     {224, 80, 24, '3'},
     {224, 88, 19, '4'},
     {224, 104, 6, '6'},
-    {48, 184, 11, 200},
-    {272, 184, 15, 202},
+    {48, 184, 11, kDosShellKey},
+    {272, 184, 15, kDefaultsKey},
     {},
-    {536, 184, 7, 204},
+    {536, 184, 7, kHelpKey},
     {224, 96, 22, '5'},
 }};
 
@@ -26,49 +26,49 @@ const HotZoneTable kCreateZipZones = {{
     {264, 32, 16, '2'},
     {264, 40, 12, '3'},
     {264, 48, 6, '4'},
-    {48, 184, 11, 200},
-    {176, 184, 14, 201},
-    {328, 184, 10, 202},
-    {448, 184, 6, 203},
-    {536, 184, 7, 204},
-    {72, 128, 22, 210},
-    {72, 136, 22, 211},
-    {72, 144, 22, 212},
-    {72, 152, 22, 213},
-    {88, 192, 17, 205},
-    {432, 192, 15, 206},
+    {48, 184, 11, kDosShellKey},
+    {176, 184, 14, kRepairKey},
+    {328, 184, 10, kDefaultsKey},
+    {448, 184, 6, kViewKey},
+    {536, 184, 7, kHelpKey},
+    {72, 128, 22, kBrowseZipupSource},
+    {72, 136, 22, kBrowseZipupTarget},
+    {72, 144, 22, kBrowseUnzipSource},
+    {72, 152, 22, kBrowseUnzipTarget},
+    {88, 192, 17, kTestKey},
+    {432, 192, 15, kPasswordKey},
 }};
 
 const HotZoneTable kUnzipZones = {{
     {248, 24, 17, '1'},
     {248, 32, 12, '2'},
     {248, 40, 6, '3'},
-    {48, 184, 11, 200},
-    {192, 184, 9, 201},
-    {312, 184, 10, 202},
-    {440, 184, 6, 203},
-    {536, 184, 7, 204},
-    {72, 128, 22, 210},
-    {72, 136, 22, 211},
-    {72, 144, 22, 212},
-    {72, 152, 22, 213},
-    {88, 192, 17, 205},
-    {432, 192, 15, 206},
+    {48, 184, 11, kDosShellKey},
+    {192, 184, 9, kRepairKey},
+    {312, 184, 10, kDefaultsKey},
+    {440, 184, 6, kViewKey},
+    {536, 184, 7, kHelpKey},
+    {72, 128, 22, kBrowseZipupSource},
+    {72, 136, 22, kBrowseZipupTarget},
+    {72, 144, 22, kBrowseUnzipSource},
+    {72, 152, 22, kBrowseUnzipTarget},
+    {88, 192, 17, kTestKey},
+    {432, 192, 15, kPasswordKey},
 }};
 
 const HotZoneTable kMakeExeZones = {{
     {248, 24, 17, '1'},
     {248, 32, 20, '2'},
     {248, 40, 6, '3'},
-    {48, 184, 11, 200},
-    {224, 184, 10, 202},
-    {392, 184, 6, 203},
-    {536, 184, 7, 204},
-    {72, 128, 22, 210},
-    {72, 136, 22, 211},
-    {72, 144, 22, 212},
-    {72, 152, 22, 213},
-    {88, 192, 17, 205},
+    {48, 184, 11, kDosShellKey},
+    {224, 184, 10, kDefaultsKey},
+    {392, 184, 6, kViewKey},
+    {536, 184, 7, kHelpKey},
+    {72, 128, 22, kBrowseZipupSource},
+    {72, 136, 22, kBrowseZipupTarget},
+    {72, 144, 22, kBrowseUnzipSource},
+    {72, 152, 22, kBrowseUnzipTarget},
+    {88, 192, 17, kTestKey},
 }};
 
 // x = 178 and x = 330 are not multiples of 8: the zones answer from the next cell on but
@@ -77,18 +77,18 @@ const HotZoneTable kCommentsZones = {{
     {248, 24, 17, '1'},
     {248, 40, 16, '3'},
     {248, 48, 6, '4'},
-    {48, 184, 11, 200},
-    {178, 184, 14, 201},
-    {448, 184, 6, 203},
-    {536, 184, 7, 204},
-    {88, 192, 17, 205},
+    {48, 184, 11, kDosShellKey},
+    {178, 184, 14, kRepairKey},
+    {448, 184, 6, kViewKey},
+    {536, 184, 7, kHelpKey},
+    {88, 192, 17, kTestKey},
     {248, 32, 20, '2'},
-    {330, 184, 10, 202},
+    {330, 184, 10, kDefaultsKey},
     {},
-    {72, 128, 22, 210},
-    {72, 136, 22, 211},
-    {72, 144, 22, 212},
-    {72, 152, 22, 213},
+    {72, 128, 22, kBrowseZipupSource},
+    {72, 136, 22, kBrowseZipupTarget},
+    {72, 144, 22, kBrowseUnzipSource},
+    {72, 152, 22, kBrowseUnzipTarget},
 }};
 
 const HotZoneTable kStampOrStripZones = {{
@@ -103,40 +103,40 @@ const HotZoneTable kRunConfirmZones = {{
 }};
 
 const HotZoneTable kPickerNavigationZones = {{
-    {168, 112, 13, 13},
-    {296, 112, 11, 32},
-    {416, 112, 9, 27},
-    {512, 24, 1, 75},
-    {512, 96, 1, 77},
-    {416, 104, 9, 42},
+    {168, 112, 13, kEnter},
+    {296, 112, 11, kSpace},
+    {416, 112, 9, kEsc},
+    {512, 24, 1, kScanLeft},
+    {512, 96, 1, kScanRight},
+    {416, 104, 9, '*'},
 }};
 
 const HotZoneTable kPickerViewZones = {{
-    {168, 112, 11, 32},
+    {168, 112, 11, kSpace},
     {},
-    {416, 112, 9, 27},
+    {416, 112, 9, kEsc},
 }};
 
 const HotZoneTable kHelpZones = {{
-    {152, 152, 3, 73},
-    {192, 152, 3, 81},
+    {152, 152, 3, kScanPgUp},
+    {192, 152, 3, kScanPgDn},
     {272, 152, 11, '?'},
-    {416, 152, 9, 27},
+    {416, 152, 9, kEsc},
 }};
 
 const HotZoneTable kDefaultsEditorZones = {{
-    {48, 184, 12, 200},
-    {440, 184, 8, 204},
-    {536, 184, 7, 27},
+    {48, 184, 12, kDosShellKey},
+    {440, 184, 8, kHelpKey},
+    {536, 184, 7, kEsc},
     {416, 40, 0, 'Y'},
     {432, 40, 0, 'N'},
-    {24, 184, 0, 254},
-    {616, 184, 0, 254},
+    {24, 184, 0, kInertZone},
+    {616, 184, 0, kInertZone},
 }};
 
 const HotZoneTable kOrderFormZones = {{
-    {48, 184, 7, 201},
-    {496, 184, 12, 27},
+    {48, 184, 7, kRepairKey},
+    {496, 184, 12, kEsc},
 }};
 
 }  // namespace ui

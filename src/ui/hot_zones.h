@@ -8,13 +8,13 @@
 namespace ui {
 
 struct HotZone {
-  uint16_t x = 0;      // pixel column of the first cell
-  uint16_t y = 0;      // pixel row
-  uint16_t width = 0;  // cells after the first one
-  uint16_t key = 0;    // the KeyCode, in the low byte
+  uint16_t x = 0;  // pixel column of the first cell
+  uint16_t y = 0;  // pixel row
+  uint16_t cellsAfterFirst = 0;
+  uint16_t key = 0;  // the KeyCode, in the low byte
 
-  bool Empty() const { return x == 0 && y == 0 && width == 0 && key == 0; }
-  bool Contains(int px, int py) const { return py == y && x <= px && px <= x + 8 * width; }
+  bool Empty() const { return x == 0 && y == 0 && cellsAfterFirst == 0 && key == 0; }
+  bool Contains(int px, int py) const { return py == y && x <= px && px <= x + 8 * cellsAfterFirst; }
 };
 
 using HotZoneTable = std::array<HotZone, 15>;

@@ -33,9 +33,9 @@ KeyCode ReadKeyOrClick(Ui& ui, HotZoneTable table) {
         result = static_cast<KeyCode>(z->key & 0xFF);
         MouseHide(ui);
         for (int i = 0; i < 2; ++i) {
-          FlashCells(ui, z->x, z->y, z->width);
+          FlashCells(ui, z->x, z->y, z->cellsAfterFirst);
           con.Delay(kFlashMs);
-          FlashCells(ui, z->x, z->y, z->width);
+          FlashCells(ui, z->x, z->y, z->cellsAfterFirst);
           con.Delay(kFlashMs);
         }
         MouseShow(ui);
@@ -48,10 +48,10 @@ KeyCode ReadKeyOrClick(Ui& ui, HotZoneTable table) {
   return result;
 }
 
-void FlashCells(Ui& ui, int x, int y, int width) {
+void FlashCells(Ui& ui, int x, int y, int cellsAfterFirst) {
   pc::VideoMemory& v = ui.pc.video;
   const int row = y / 8;
-  for (int col = x / 8; col <= x / 8 + width; ++col) {
+  for (int col = x / 8; col <= x / 8 + cellsAfterFirst; ++col) {
     v.SetCursorPos(col, row);
     uint16_t ca = v.ReadCharAttr();
     uint8_t a = static_cast<uint8_t>(ca >> 8);

@@ -8,8 +8,8 @@ namespace ui {
 
 // Waits for a key or a button; a click on a zone flashes it and stands for its key.
 KeyCode ReadKeyOrClick(Ui& ui, HotZoneTable table);
-// Swaps foreground and background of width + 1 cells through the video BIOS.
-void FlashCells(Ui& ui, int x, int y, int width);
+// Swaps foreground and background of cellsAfterFirst + 1 cells through the video BIOS.
+void FlashCells(Ui& ui, int x, int y, int cellsAfterFirst);
 // Reads until the KeyCode is in the accepted set.
 KeyCode ReadChoice(Ui& ui, const HotZoneTable& table, const KeySet& accepted);
 // Turns the scan codes of the function keys a screen translates into pseudo-keys.

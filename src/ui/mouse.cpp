@@ -23,6 +23,8 @@ void MouseSetPos(Ui& ui, int x, int y) {
   if (ui.MouseInUse) ui.pc.mouse.SetPos(x, y);
 }
 
+void MouseSetPos(Ui& ui, PointerPos pos) { MouseSetPos(ui, pos.x, pos.y); }
+
 int MouseReleaseCount(Ui& ui, int button) {
   ui.pc.PollInput();
   return ui.pc.mouse.ReleaseCount(button);

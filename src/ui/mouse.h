@@ -4,12 +4,24 @@
 
 namespace ui {
 
+// A pointer position in pixels, 8 per cell each way.
+struct PointerPos {
+  int x = 0;
+  int y = 0;
+};
+
+constexpr PointerPos CellPointer(int col, int row) { return {(col - 1) * 8, (row - 1) * 8}; }
+
+// Where the press-any-key prompt and the disk-error box leave the pointer.
+inline constexpr PointerPos kPointerHome = CellPointer(40, 11);
+
 bool MouseReset(Ui& ui);
 void MouseShow(Ui& ui);
 void MouseHide(Ui& ui);
 bool MouseButtonDown(Ui& ui, int button);
 void MouseGetPos(Ui& ui, int& x, int& y);
 void MouseSetPos(Ui& ui, int x, int y);
+void MouseSetPos(Ui& ui, PointerPos pos);
 int MouseReleaseCount(Ui& ui, int button);
 void MouseMotion(Ui& ui, int& dx, int& dy);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/dos.h"
+#include "ui/glyphs.h"
 #include "ui/mouse.h"
 
 namespace ui {
@@ -18,20 +19,20 @@ void DrawFrame(Ui& ui, const Rect& frame) {
   const auto [left, top, right, bottom] = frame;
   const int inner = std::max(0, right - left - 1);
   con.GotoXY(left, top);
-  con.WriteChar(213);
-  for (int i = 0; i < inner; ++i) con.WriteChar(205);
-  con.WriteChar(184);
+  con.WriteChar(kFrameTopLeft);
+  for (int i = 0; i < inner; ++i) con.WriteChar(kFrameHorizontal);
+  con.WriteChar(kFrameTopRight);
   con.WriteLn();
   for (int row = top + 1; row < bottom; ++row) {
     con.GotoXY(left, row);
-    con.WriteChar(179);
+    con.WriteChar(kFrameVertical);
     con.GotoXY(right, row);
-    con.WriteChar(179);
+    con.WriteChar(kFrameVertical);
   }
   con.GotoXY(left, bottom);
-  con.WriteChar(212);
-  for (int i = 0; i < inner; ++i) con.WriteChar(205);
-  con.WriteChar(190);
+  con.WriteChar(kFrameBottomLeft);
+  for (int i = 0; i < inner; ++i) con.WriteChar(kFrameHorizontal);
+  con.WriteChar(kFrameBottomRight);
   con.WriteLn();
 }
 
@@ -96,7 +97,7 @@ void PressAnyKey(Ui& ui, PromptKind kind) {
     WaitMouseRelease(ui);
     WaitKeyOrButton(ui);
     if (ui.MainMenuDrawn) con.Delay(750);
-    MouseSetPos(ui, 312, 80);
+    MouseSetPos(ui, kPointerHome);
   } else {
     WaitKeyOrButton(ui);
   }
@@ -119,7 +120,7 @@ void FileDiskErrorBox(Ui& ui) {
     WaitMouseRelease(ui);
     WaitKeyOrButton(ui);
     WaitMouseRelease(ui);
-    MouseSetPos(ui, 312, 80);
+    MouseSetPos(ui, kPointerHome);
   } else {
     WaitKeyOrButton(ui);
   }

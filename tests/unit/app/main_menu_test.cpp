@@ -70,7 +70,7 @@ TEST_F(MainMenuTest, DrawsTheMenuAtItsPlaces) {
     EXPECT_EQ(z.x / 8 + 1, 29);
     for (const app::MenuItem& item : app::kMainMenuItems)
       if (item.row == row) {
-        EXPECT_EQ(item.text.size(), z.width + 1u) << row;
+        EXPECT_EQ(item.text.size(), z.cellsAfterFirst + 1u) << row;
       }
   }
   EXPECT_EQ(v.Text(5, 24, 73), "  F3-DOS SHELL " + std::string(13, ' ') + "  F5-CHG. DEFAULTS " +
