@@ -1,15 +1,15 @@
 #include "archivers/entry_match.h"
 
+#include "pc/ascii.h"
+
 namespace archivers {
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool Wild(std::string_view p, std::string_view s) {
   // Iterative match with one backtrack point: linear enough for file names.
   size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
   while (si < s.size()) {
-    if (pi < p.size() && (p[pi] == '?' || Lower(p[pi]) == Lower(s[si]))) {
+    if (pi < p.size() && (p[pi] == '?' || pc::LowerAscii(p[pi]) == pc::LowerAscii(s[si]))) {
       ++pi;
       ++si;
     } else if (pi < p.size() && p[pi] == '*') {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/ascii.h"
+
 namespace archivers {
 namespace {
 
@@ -36,14 +38,6 @@ bool IsRule(std::string_view line) { return line.starts_with("--------"); }
 bool IsHeading(std::string_view line) {
   return line.starts_with(" Length") && line.find("Method") != std::string_view::npos &&
          line.find("Name") != std::string_view::npos;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 std::string_view NextField(std::string_view& rest) {
@@ -108,7 +102,7 @@ Row ParseRow(std::string_view line) {
   row.when = SortableTime(date, time);
   NextField(rest);                                    // CRC
   if (rest.starts_with("  ")) rest.remove_prefix(2);  // the name may itself start with blanks
-  row.name = Lower(rest);
+  row.name = pc::LowerAscii(rest);
   const size_t slash = row.name.find_last_of('/');
   const size_t dot = row.name.find_last_of('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {

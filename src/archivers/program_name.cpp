@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "pc/ascii.h"
+
 namespace archivers {
 
 Program ProgramFromArgv0(std::string_view argv0) {
   const size_t cut = argv0.find_last_of("/\\");
-  std::string name(cut == std::string_view::npos ? argv0 : argv0.substr(cut + 1));
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  std::string name = pc::LowerAscii(cut == std::string_view::npos ? argv0 : argv0.substr(cut + 1));
   if (name.size() > 4 && name.ends_with(".exe")) name.resize(name.size() - 4);
   if (name == "pkzip") return Program::Pkzip;
   if (name == "pkunzip") return Program::Pkunzip;

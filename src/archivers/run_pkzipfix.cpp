@@ -16,6 +16,7 @@
 #include "archivers/unzip_name.h"
 #include "archivers/work_dir.h"
 #include "archivers/zip_layout.h"
+#include "pc/ascii.h"
 
 namespace archivers {
 namespace {
@@ -35,8 +36,7 @@ bool ChooseOutput(const Session& s, std::string& dosName, std::string& host) {
       std::snprintf(name, sizeof name, "pkfix%03d.zip", n);
     }
     if (s.paths.Resolve(name, host) == pc::DosError::None && !Exists(host)) {
-      dosName = name;
-      for (char& c : dosName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      dosName = pc::UpperAscii(name);
       return true;
     }
   }

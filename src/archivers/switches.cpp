@@ -1,9 +1,9 @@
 #include "archivers/switches.h"
 
+#include "pc/ascii.h"
+
 namespace archivers {
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string Quoted(const std::string& sw) { return "\"-" + sw + "\""; }
 
@@ -27,7 +27,7 @@ bool ParsePkzipSwitches(const std::vector<std::string>& switches, PkzipSwitches&
       return false;
     }
     for (size_t i = 0; i < sw.size(); ++i) {
-      const char c = Lower(sw[i]);
+      const char c = pc::LowerAscii(sw[i]);
       bool ok = true;
       switch (c) {
         case 'a':
@@ -57,8 +57,8 @@ bool ParsePkzipSwitches(const std::vector<std::string>& switches, PkzipSwitches&
         case 'e':
           // The letter after e is its level, even where it would be a switch of its own.
           if (i + 1 < sw.size() &&
-              std::string("xnfs0").find(Lower(sw[i + 1])) != std::string::npos) {
-            out.level = Lower(sw[++i]);
+              std::string("xnfs0").find(pc::LowerAscii(sw[i + 1])) != std::string::npos) {
+            out.level = pc::LowerAscii(sw[++i]);
           } else {
             out.level = 'x';
           }
@@ -66,7 +66,7 @@ bool ParsePkzipSwitches(const std::vector<std::string>& switches, PkzipSwitches&
         case 'v':
           if (!SetAction(out, ZipAction::View, error)) return false;
           for (++i; i < sw.size(); ++i) {
-            const char m = Lower(sw[i]);
+            const char m = pc::LowerAscii(sw[i]);
             if (m == 'r') {
               out.reverse = true;
             } else if (std::string("dnesp").find(m) != std::string::npos) {
@@ -105,7 +105,7 @@ bool ParsePkunzipSwitches(const std::vector<std::string>& switches, PkunzipSwitc
       return false;
     }
     for (char raw : sw) {
-      switch (Lower(raw)) {
+      switch (pc::LowerAscii(raw)) {
         case 'e':
           break;
         case 't':

@@ -2,19 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "pc/ascii.h"
 
 namespace host {
-namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
-}  // namespace
+using pc::LowerAscii;
 
 ColourDepth ChooseColourDepth(const TerminalFacts& facts, const char* noColor) {
   if (noColor != nullptr && noColor[0] != '\0') return ColourDepth::None;
@@ -27,7 +20,7 @@ ColourDepth ChooseColourDepth(const TerminalFacts& facts, const char* noColor) {
 
 bool ChooseMouse(const TerminalFacts& facts, const char* setting) {
   if (setting != nullptr) {
-    std::string s = Lower(setting);
+    std::string s = LowerAscii(setting);
     if (s == "off" || s == "no" || s == "0" || s == "false") return false;
   }
   if (facts.hasMouseKey) return true;
@@ -35,14 +28,14 @@ bool ChooseMouse(const TerminalFacts& facts, const char* setting) {
   static constexpr std::array<std::string_view, 14> kFamilies = {
       "xterm", "screen", "tmux", "rxvt", "alacritty", "kitty", "foot",
       "wezterm", "vte", "gnome", "konsole", "putty", "mintty", "contour"};
-  std::string term = Lower(facts.term);
+  std::string term = LowerAscii(facts.term);
   for (std::string_view f : kFamilies)
     if (term.compare(0, f.size(), f) == 0) return true;
   return term == "st" || term.compare(0, 3, "st-") == 0;
 }
 
 bool IsUtf8Codeset(std::string_view codeset) {
-  std::string c = Lower(codeset);
+  std::string c = LowerAscii(codeset);
   return c == "utf-8" || c == "utf8";
 }
 

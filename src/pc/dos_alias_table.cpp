@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "pc/dos_name_sort.h"
+#include "pc/ascii.h"
 #include "pc/dos_names.h"
 
 namespace pc {

@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace pc {
+#include "pc/ascii.h"
 
-inline char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-std::string UpperAscii(std::string_view s);
+namespace pc {
 
 // A character DOS accepts in a name (lower-case letters count, as DOS upper-cases them).
 bool IsDosNameChar(unsigned char c);

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "pc/ascii.h"
 #include "pc/dos.h"
 #include "pc/pc.h"
 
@@ -22,9 +23,7 @@ std::vector<std::string> SplitTail(std::string_view tail) {
 
 bool IsCommandInterpreterName(std::string_view path) {
   size_t slash = path.find_last_of("\\/:");
-  std::string base(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
-  for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return base == "COMMAND.COM";
+  return UpperAscii(path.substr(slash == std::string_view::npos ? 0 : slash + 1)) == "COMMAND.COM";
 }
 
 }  // namespace
