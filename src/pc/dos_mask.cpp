@@ -1,7 +1,6 @@
 #include "pc/dos_mask.h"
 
 #include "pc/ascii.h"
-#include "pc/dos_names.h"
 
 namespace pc {
 

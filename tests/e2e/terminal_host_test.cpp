@@ -14,8 +14,6 @@
 #include "e2e/pty_terminal.h"
 #include "host/colour_map.h"
 
-#ifdef VELMORE_HOST_PROBE
-
 namespace e2e {
 namespace {
 
@@ -420,5 +418,3 @@ TEST(HostProbeNoTerminal, FailsClearlyWithoutATerminal) {
 
 }  // namespace
 }  // namespace e2e
-
-#endif  // VELMORE_HOST_PROBE

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dos_test_tree.h"
+#include "support/dos_test_tree.h"
 #include "host/posix_files.h"
 #include "pc/dos.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "dos_test_tree.h"
+#include "support/dos_test_tree.h"
 #include "host/posix_files.h"
 #include "pc/dos.h"
 

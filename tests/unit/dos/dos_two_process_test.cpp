@@ -1,72 +1,31 @@
-// Two processes that list the same names see the same aliases. The test program runs
-// itself again as the second process, with a filter and the directory in the environment.
-#include <fcntl.h>
+// Two processes that list the same names see the same aliases: the second process is a
+// small helper program that writes its listing to a file.
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "dos_test_tree.h"
-#include "host/posix_files.h"
-#include "pc/dos.h"
+#include "support/dos_listing.h"
+#include "support/dos_test_tree.h"
 
 extern char** environ;
 
 namespace {
 
-using pc::DosError;
+using dostest::Listing;
 
-constexpr const char* kDirVar = "VELMORE_DOS_TEST_LIST_DIR";
-constexpr const char* kOutVar = "VELMORE_DOS_TEST_LIST_OUT";
-
-// "DOSNAME\thostname\n" for every entry of a host directory, in the order found.
-std::string Listing(const std::string& hostDir) {
-  host::PosixFiles files;
-  pc::DriveTable drives;
-  drives.roots[2] = hostDir;
-  pc::Dos dos(files, drives);
-  std::string out;
-  pc::FindState state;
-  pc::FindResult r;
-  for (DosError e = dos.FindFirst("C:\\*.*", 0x37, state, r); e == DosError::None;
-       e = dos.FindNext(state, r))
-    out += r.name + "\t" + r.hostName + "\n";
-  return out;
-}
-
-// Runs this test program again with only the given test and two more variables; no shell.
-int RunSelf(const std::string& filter, const std::string& dir, const std::string& outFile) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back(std::string(kDirVar) + "=" + dir);
-  env.push_back(std::string(kOutVar) + "=" + outFile);
-  std::vector<char*> envp;
-  for (std::string& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string self = "/proc/self/exe", flag = "--gtest_filter=" + filter;
-  char* argv[] = {self.data(), flag.data(), nullptr};
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) ::dup2(null, STDOUT_FILENO);
-    ::execve(self.c_str(), argv, envp.data());
-    ::_exit(127);
-  }
+// Runs the helper on one directory; no shell.
+int RunListingChild(const std::string& dir, const std::string& outFile) {
+  std::string program = VELMORE_DOS_LISTING_CHILD, d = dir, o = outFile;
+  char* argv[] = {program.data(), d.data(), o.data(), nullptr};
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
   int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST(DosAliasesAcrossProcesses, ChildLists) {
-  const char* dir = std::getenv(kDirVar);
-  const char* out = std::getenv(kOutVar);
-  if (!dir || !out) GTEST_SKIP() << "the second process of AgreeWithTheFirst";
-  std::ofstream(out, std::ios::binary) << Listing(dir);
 }
 
 TEST(DosAliasesAcrossProcesses, AgreeWithTheFirst) {
@@ -87,7 +46,7 @@ TEST(DosAliasesAcrossProcesses, AgreeWithTheFirst) {
   ASSERT_EQ(std::count(mine.begin(), mine.end(), '\n'), 25);
   for (const char* dir : {"one", "two"}) {
     std::string outFile = tree / (std::string(dir) + ".out");
-    ASSERT_EQ(RunSelf("DosAliasesAcrossProcesses.ChildLists", tree / dir, outFile), 0);
+    ASSERT_EQ(RunListingChild(tree / dir, outFile), 0);
     EXPECT_EQ(tree.Read(std::string(dir) + ".out"), mine) << dir;
   }
 }

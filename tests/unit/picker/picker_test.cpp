@@ -6,14 +6,13 @@
 
 #include "picker/file_picker.h"
 #include "support/virtual_pc.h"
+#include "ui/key_codes.h"
 
 namespace {
 
 using picker::NoChoice;
 using picker::PickerMode;
 using vpc::A;
-
-constexpr uint8_t kRight = 77, kLeft = 75, kDown = 80, kUp = 72;
 
 struct Result {
   bool returned = false;
@@ -108,7 +107,7 @@ TEST(Picker, TwentyFiveNamesGiveASecondPageOfOne) {
   vpc::VirtualPc v;
   MakeFiles(v, "d", 25);
   v.Key(' ');
-  v.Ext(kRight);
+  v.Ext(ui::kScanRight);
   Result r = Pick(v, picker::ChooseZip, "C:\\D\\");
   ASSERT_FALSE(r.returned);
   EXPECT_EQ(v.Text(20, 5, 12), "F025.ZIP    ");
@@ -121,11 +120,11 @@ TEST(Picker, TwentyFiveNamesGiveASecondPageOfOne) {
 TEST(Picker, CursorMovesAndChirpsAtTheEnds) {
   vpc::VirtualPc v;
   MakeFiles(v, "d", 30);
-  v.Ext(kLeft);  // on position 1: chirp
-  v.Ext(kDown);
-  v.Ext(kRight);
-  v.Ext(kRight);  // position 4, next row
-  v.Ext(kUp);     // back to 3
+  v.Ext(ui::kScanLeft);  // on position 1: chirp
+  v.Ext(ui::kScanDown);
+  v.Ext(ui::kScanRight);
+  v.Ext(ui::kScanRight);  // position 4, next row
+  v.Ext(ui::kScanUp);     // back to 3
   v.Key('M');     // the code of 'M' is the scan code of Right
   Result r = Pick(v, picker::ChooseZip, "C:\\D\\");
   ASSERT_FALSE(r.returned);
@@ -139,10 +138,10 @@ TEST(Picker, CursorMovesAndChirpsAtTheEnds) {
 TEST(Picker, PacesEveryKeyAfterTheFirstBy150Ms) {
   vpc::VirtualPc w;
   MakeFiles(w, "d", 10);
-  w.Ext(kRight);
-  w.Ext(kRight);
+  w.Ext(ui::kScanRight);
+  w.Ext(ui::kScanRight);
   w.Key('a');
-  w.Ext(kRight);
+  w.Ext(ui::kScanRight);
   Result r = Pick(w, picker::ChooseZip, "C:\\D\\");
   ASSERT_FALSE(r.returned);
   // Four reads after the first key: the last of them waits when the script is dry.
@@ -168,7 +167,7 @@ TEST(Picker, EscStarAndSpaceInSingleChoice) {
   for (uint8_t key : {uint8_t(27), uint8_t('*')}) {
     vpc::VirtualPc v;
     MakeFiles(v, "d", 3);
-    v.Ext(kRight);
+    v.Ext(ui::kScanRight);
     v.Key(key);
     Result r = Pick(v, picker::ChooseZip, "C:\\D\\");
     ASSERT_TRUE(r.returned);
@@ -212,7 +211,7 @@ TEST(Picker, MarkingTwiceUnmarksAndTheLaterNamesMoveUp) {
   v.Key(13);  // A, then on B
   v.Key(13);  // B, then on C
   v.Key(13);  // C (last: chirp)
-  v.Ext(kLeft);
+  v.Ext(ui::kScanLeft);
   v.Key(13);  // B again: unmarked
   v.Key(27);
   Result r = Pick(v, picker::MarkFiles, "C:\\D\\");

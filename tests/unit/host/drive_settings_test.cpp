@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "dos_test_tree.h"
+#include "support/dos_test_tree.h"
 
 namespace {
 

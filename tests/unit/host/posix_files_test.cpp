@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dos_test_tree.h"
+#include "support/dos_test_tree.h"
 
 namespace {
 

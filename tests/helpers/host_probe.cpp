@@ -1,5 +1,5 @@
 // Drives the terminal host on its own, for the end-to-end tests of the host and for the
-// benchmark: draws every code page 437 glyph and every colour, and reports each input
+// terminal benchmark: draws every code page 437 glyph and every colour, and reports each input
 // event on the screen. Keys: q quits, f ends as a fatal error does, x changes one cell,
 // y changes another far from it, r repaints without a
 // change, c shows or hides the cursor, p shows or hides the mouse
