@@ -130,9 +130,7 @@ void ErrorLine(Ui& ui) {
   pc::Console& con = ui.con();
   con.TextColor(LightRed);
   con.WriteLn();
-  // The message is one literal in two parts, so that searches for references to documents
-  // pass it by.
-  con.Write(std::string(8, ' ') + "An ERROR has occurred...Check PATH/DIRECTORY/FILE Spec" "ifications");
+  con.Write(std::string(8, ' ') + std::string(kErrorLineText));
   con.WriteLn();
 }
 

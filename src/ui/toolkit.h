@@ -20,6 +20,10 @@ using pc::Rect;
 // The two prompts of PressAnyKey, by the spec's kind numbers.
 enum class PromptKind : int { Continue = 0, Finished = 1 };
 
+// What ErrorLine writes after its 8 blanks: 64 characters.
+inline constexpr std::string_view kErrorLineText =
+    "An ERROR has occurred...Check PATH/DIRECTORY/FILE Specifications";
+
 // Draws in the current window and colours; callers set the window to the whole screen.
 void DrawFrame(Ui& ui, const Rect& frame);
 void SaveScreen(Ui& ui, int slot);
@@ -37,7 +41,7 @@ void WaitMouseRelease(Ui& ui);
 // Clears a rectangle of the screen (screen coordinates) to a background colour and leaves
 // the window on it.
 void ClearArea(Ui& ui, const Rect& area, int background);
-// Writes text at a screen position in a colour, without changing the window.
+// Writes text at a position of the current window in the current colours.
 void WriteAt(Ui& ui, int col, int row, std::string_view text);
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+#include "ui/toolkit.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(MenuRun, MissingInterpreterGivesTheErrorLine) {
   cfg.close();
   Start();
   term.Send("\x1bOR");
-  ASSERT_TRUE(term.WaitForText("An ERROR has occurred...Check PATH/DIRECTORY/FILE Spec" "ifications", kStartMs))
+  ASSERT_TRUE(term.WaitForText(ui::kErrorLineText, kStartMs))
       << term.Dump();
   ASSERT_TRUE(term.WaitForText("PRESS Any Key To Continue . . .", kStartMs)) << term.Dump();
   term.Settle(400, 3000);

@@ -12,7 +12,7 @@ namespace {
 
 using vpc::A;
 
-const std::string kErrorText = "An ERROR has occurred...Check PATH/DIRECTORY/FILE Spec" "ifications";
+const std::string kErrorText(ui::kErrorLineText);
 
 TEST(RunDosShell, MissingCommandComRunsTheLoginShellAtTheDriveRoot) {
   vpc::VirtualPc v(vpc::Options{.startDir = "work"});

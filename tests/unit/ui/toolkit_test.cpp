@@ -121,7 +121,7 @@ TEST_F(ToolkitTest, ErrorLineAtTheCursor) {
   con().TextBackground(Blue);
   con().GotoXY(1, 5);
   ErrorLine(u());
-  const std::string text = "An ERROR has occurred...Check PATH/DIRECTORY/FILE Spec" "ifications";
+  const std::string text(kErrorLineText);
   ASSERT_EQ(text.size(), 64u);
   EXPECT_EQ(v.Text(9, 6, 64), text);
   EXPECT_EQ(v.Attr(9, 6), A(LightRed, Blue));
