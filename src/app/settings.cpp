@@ -10,7 +10,7 @@ namespace app {
 
 namespace {
 
-std::string Cut(std::string s, size_t max) {
+std::string Truncated(std::string s, size_t max) {
   if (s.size() > max) s.resize(max);
   return s;
 }
@@ -18,7 +18,7 @@ std::string Cut(std::string s, size_t max) {
 }  // namespace
 
 bool OpenTextFile(App& app, std::string_view name, TextFileMode mode) {
-  return app.text.Open(app.ui.pc.dos, Cut(std::string(name), kSlotMax), mode);
+  return app.text.Open(app.ui.pc.dos, Truncated(std::string(name), kSlotMax), mode);
 }
 
 void StripSpaces(App& app) {
@@ -40,21 +40,21 @@ void LoadSettings(App& app) {
     app.text.Close();
   } else {
     std::string dir = app.ui.pc.dos.CurrentDir();
-    for (int n = PkzipPath; n <= UnzipTargetPath; ++n) d[n] = Cut(dir, kSlotMax);
+    for (int n = PkzipPath; n <= UnzipTargetPath; ++n) d[n] = Truncated(dir, kSlotMax);
     d[ZipupParameter] = "-uz";
     d[UnzipParameter] = "-e";
     d[ViewParameter] = "-vd";
     if (!dir.empty() && dir.back() == '\\') dir.pop_back();
-    d[DosShellFile] = Cut(dir.substr(0, 2) + "\\COMMAND.COM", kSlotMax);
-    v.CommentFile = Cut(dir + "\\samcom.txt", kSlotMax);
+    d[DosShellFile] = Truncated(dir.substr(0, 2) + "\\COMMAND.COM", kSlotMax);
+    v.CommentFile = Truncated(dir + "\\samcom.txt", kSlotMax);
     d[StampFilespec] = v.CommentFile;
-    d[Password] = Cut(app.machine.builtInPassword, kSlotMax);
+    d[Password] = Truncated(app.machine.builtInPassword, kSlotMax);
   }
 
   for (int n = PkzipPath; n <= UnzipTargetPath; ++n)
-    if (d[n].empty() || d[n].back() != '\\') d[n] = Cut(d[n] + "\\", kSlotMax);
+    if (d[n].empty() || d[n].back() != '\\') d[n] = Truncated(d[n] + "\\", kSlotMax);
   if (d[Password].empty()) {
-    d[Password] = Cut(app.machine.builtInPassword, kSlotMax);
+    d[Password] = Truncated(app.machine.builtInPassword, kSlotMax);
     v.CurrentPassword = d[Password];
   }
   for (int n = PkzipPath; n <= StampFilespec; ++n)
@@ -64,7 +64,7 @@ void LoadSettings(App& app) {
 
 void SaveSettings(App& app) {
   const Defaults& d = app.defaults;
-  std::string name = Cut(d[PkzipPath] + kSettingsFileName, kSlotMax);
+  std::string name = Truncated(d[PkzipPath] + kSettingsFileName, kSlotMax);
   std::string content;
   for (int n = 1; n <= kSlotCount; ++n) content += d[n] + "\r\n";
   // The file holds the password: it is written privately, and through a temporary file

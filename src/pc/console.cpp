@@ -87,7 +87,7 @@ void Console::WriteChar(uint8_t ch) {
 
 void Console::Write(std::string_view text) {
   for (char c : text) WriteChar(static_cast<uint8_t>(c));
-  pc_.Touch();
+  pc_.PresentIfDue();
 }
 
 void Console::WriteLn(std::string_view text) {
@@ -101,7 +101,7 @@ void Console::ClrScr() {
   for (int row = top_; row <= bottom_; ++row)
     for (int col = left_; col <= right_; ++col) v.Put(col, row, ' ', attr_);
   v.SetCursorPos(left_, top_);
-  pc_.Touch();
+  pc_.PresentIfDue();
 }
 
 void Console::ClrEol() {
@@ -128,7 +128,7 @@ uint8_t Console::ReadKey() {
   pc_.PollInput();
   while (pc_.keys.Empty()) pc_.WaitForInput();
   KeyStroke k = *pc_.keys.Pop();
-  pc_.PumpPending();
+  pc_.DeliverWaitingInput();
   if (k.ch == 0) pending_ = k.scan;
   return k.ch;
 }

@@ -76,7 +76,7 @@ std::string Dos::CurrentDirOf(char drive) const {
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string name;
     if (DosNameOf(HostPathOf(d, parts, i), parts[i], name) != DosError::None)
-      name = LoneDosName(parts[i]);
+      name = DosNameWithoutSiblings(parts[i]);
     if (i > 0) out += '\\';
     out += name;
   }

@@ -28,16 +28,16 @@ DosError DirCache::Get(const std::string& dir, std::shared_ptr<const AliasTable>
   out = table;
   // An unsettled stamp is kept too: a search goes on in the table it began in, while the
   // next Get lists the directory again.
-  Keep(dir, Slot{stamp, std::move(table), ++uses_});
+  StoreEvictingOldest(dir, Slot{stamp, std::move(table), ++uses_});
   return DosError::None;
 }
 
-std::shared_ptr<const AliasTable> DirCache::Peek(const std::string& dir) const {
+std::shared_ptr<const AliasTable> DirCache::CachedTable(const std::string& dir) const {
   auto it = slots_.find(dir);
   return it == slots_.end() ? nullptr : it->second.table;
 }
 
-void DirCache::Keep(const std::string& dir, Slot slot) {
+void DirCache::StoreEvictingOldest(const std::string& dir, Slot slot) {
   if (auto it = slots_.find(dir); it != slots_.end()) {
     it->second = std::move(slot);
     return;

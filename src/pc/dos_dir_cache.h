@@ -24,7 +24,7 @@ class DirCache {
   // cannot see is not listed, so it takes no alias.
   DosError Get(const std::string& dir, std::shared_ptr<const AliasTable>& out);
   // The table last built for dir, without looking at the directory (null if none).
-  std::shared_ptr<const AliasTable> Peek(const std::string& dir) const;
+  std::shared_ptr<const AliasTable> CachedTable(const std::string& dir) const;
 
  private:
   struct Slot {
@@ -32,7 +32,7 @@ class DirCache {
     std::shared_ptr<const AliasTable> table;
     uint64_t lastUse = 0;
   };
-  void Keep(const std::string& dir, Slot slot);
+  void StoreEvictingOldest(const std::string& dir, Slot slot);
 
   HostFiles& files_;
   size_t capacity_;

@@ -43,7 +43,7 @@ DosError Dos::FindNext(FindState& state, FindResult& out) {
   if (!state.active) return DosError::NoMoreFiles;
   // The table the search began in, as long as the cache holds it: a search reads the
   // directory once, as DOS does, and does not list it again for every entry.
-  std::shared_ptr<const AliasTable> table = cache_.Peek(state.dir);
+  std::shared_ptr<const AliasTable> table = cache_.CachedTable(state.dir);
   if (!table && cache_.Get(state.dir, table) != DosError::None) {
     state.active = false;
     return DosError::NoMoreFiles;

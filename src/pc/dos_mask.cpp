@@ -7,7 +7,7 @@ namespace pc {
 namespace {
 
 // Characters past a field's width are dropped, as DOS drops them ("*.html" is "*.HTM").
-void Lay(std::string_view part, char* field, size_t width, bool wild) {
+void FillMaskField(std::string_view part, char* field, size_t width, bool wild) {
   size_t i = 0;
   for (char c : part) {
     if (i == width) break;
@@ -23,8 +23,8 @@ void Lay(std::string_view part, char* field, size_t width, bool wild) {
 std::array<char, 11> Fields(std::string_view name, bool wild) {
   std::array<char, 11> f{};
   size_t dot = name.find('.');
-  Lay(name.substr(0, dot), f.data(), 8, wild);
-  Lay(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1), f.data() + 8, 3,
+  FillMaskField(name.substr(0, dot), f.data(), 8, wild);
+  FillMaskField(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1), f.data() + 8, 3,
       wild);
   return f;
 }

@@ -64,7 +64,7 @@ void NumberedAlias(const AliasStem& stem, uint32_t n, std::string& out) {
   }
 }
 
-std::string LoneDosName(std::string_view hostName) {
+std::string DosNameWithoutSiblings(std::string_view hostName) {
   if (IsShortName(hostName)) return UpperAscii(hostName);
   AliasStem stem;
   AliasStemOf(hostName, stem);

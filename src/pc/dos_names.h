@@ -31,6 +31,6 @@ void NumberedAlias(const AliasStem& stem, uint32_t n, std::string& out);
 
 // The name a host name is seen under when nothing else in its directory is known: used
 // only when the directory can no longer be read.
-std::string LoneDosName(std::string_view hostName);
+std::string DosNameWithoutSiblings(std::string_view hostName);
 
 }  // namespace pc

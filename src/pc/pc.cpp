@@ -10,13 +10,13 @@ Pc::Pc(Terminal& t, Clock& c, Sound& s, Dos& d, ChildRunner& r)
   lastPresentMs_ = clock.NowMs();
 }
 
-void Pc::Absorb(std::vector<InputEvent>& events) {
+void Pc::TakeHostInput(std::vector<InputEvent>& events) {
   for (InputEvent& e : events) pending_.push_back(e);
   events.clear();
-  PumpPending();
+  DeliverWaitingInput();
 }
 
-void Pc::PumpPending() {
+void Pc::DeliverWaitingInput() {
   // Keys enter the BIOS queue only while it has room; a mouse change behind a waiting
   // key waits with it, so the order of what the user did is kept.
   while (!pending_.empty()) {
@@ -39,7 +39,7 @@ void Pc::Present() {
   lastPresentMs_ = clock.NowMs();
 }
 
-void Pc::Touch() {
+void Pc::PresentIfDue() {
   if (clock.NowMs() - lastPresentMs_ >= kRenderIntervalMs) Present();
 }
 
@@ -49,20 +49,20 @@ void Pc::Delay(int ms) {
   Present();
   while (clock.NowMs() < deadline) {
     terminal.Wait(deadline, scratch_);
-    Absorb(scratch_);
+    TakeHostInput(scratch_);
   }
 }
 
 void Pc::WaitForInput() {
   Present();
   terminal.Wait(kNoDeadline, scratch_);
-  Absorb(scratch_);
+  TakeHostInput(scratch_);
 }
 
 void Pc::PollInput() {
-  PumpPending();
+  DeliverWaitingInput();
   terminal.Wait(clock.NowMs(), scratch_);
-  Absorb(scratch_);
+  TakeHostInput(scratch_);
 }
 
 void Pc::SpeakerOn(int hz) {

@@ -45,12 +45,12 @@ class Pc {
   // Takes what the host has now, without blocking.
   void PollInput();
   // Moves host input that waited for room into the key queue.
-  void PumpPending();
+  void DeliverWaitingInput();
 
   // Renders video memory and the pointer on the host terminal.
   void Present();
   // Called during work: renders when the last render is older than kRenderIntervalMs.
-  void Touch();
+  void PresentIfDue();
 
   // Loads and runs a program by DOS path with a DOS command tail; false when it could not
   // be started. The exit code of the last run is kept for ExitCode().
@@ -62,7 +62,7 @@ class Pc {
   bool SpeakerSounding() const { return speakerHz_ != 0; }
 
  private:
-  void Absorb(std::vector<InputEvent>& events);
+  void TakeHostInput(std::vector<InputEvent>& events);
   std::deque<InputEvent> pending_;  // host input waiting for room in the key queue
   std::vector<InputEvent> scratch_;
   int64_t lastPresentMs_ = 0;

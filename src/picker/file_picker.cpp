@@ -57,7 +57,7 @@ std::string Trimmed(const std::string& s) {
   return end == std::string::npos ? std::string() : s.substr(0, end + 1);
 }
 
-std::string Right3(int n) {
+std::string RightAlignedIn3(int n) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%3d", n);
   return buf;
@@ -118,7 +118,7 @@ class Picker {
   bool mono_;
 
   std::vector<std::string> listing_;
-  int count_ = 0;  // ListCount
+  int count_ = 0;  // names in listing_, at most kListingMax
   int marks_ = 0;
   int page_ = 1;
   int cursor_ = 1;
@@ -159,7 +159,7 @@ bool Picker::ReadListing() {
   while (e == pc::DosError::None && count_ < kListingMax) {
     listing_.push_back(Pad12(found.name));
     ++count_;
-    ui_.pc.Touch();
+    ui_.pc.PresentIfDue();
     if (count_ == kListingMax) break;
     e = ui_.pc.dos.FindNext(state, found);
   }
@@ -218,11 +218,11 @@ void Picker::DrawStatus() {
     con_.GotoXY(21, 14);
     con_.Write(" TOTAL FILES=");
     con_.TextColor(Yellow);
-    con_.Write(Right3(count_));
+    con_.Write(RightAlignedIn3(count_));
     con_.TextColor(White);
     con_.Write(" SELECTED=");
     con_.TextColor(Yellow);
-    con_.Write(Right3(marks_));
+    con_.Write(RightAlignedIn3(marks_));
     con_.TextColor(White);
     con_.Write("   <*> =  *.* ");
   }
@@ -271,7 +271,7 @@ void Picker::MarkUnderCursor() {
   WriteAt(ui_, NameCol(cursor_) - 1, NameRow(cursor_), marked ? ">" : " ");
   con_.TextBackground(Blue);
   con_.TextColor(Yellow);
-  WriteAt(ui_, 47, 14, Right3(marks_));
+  WriteAt(ui_, 47, 14, RightAlignedIn3(marks_));
 }
 
 uint8_t Picker::ReadPickerKey(bool first) {
