@@ -44,8 +44,6 @@ class Console {
 
   bool KeyPressed();
   uint8_t ReadKey();  // 0 for an extended key; the next call returns its scan code
-  // The scan code of an extended key read but not yet returned.
-  std::optional<uint8_t> PendingScan() const { return pending_; }
 
   // Sets the text mode, which clears the screen and resets window and attribute.
   void TextMode(int mode);
@@ -66,7 +64,7 @@ class Console {
   int left_ = 0, top_ = 0, right_ = 79, bottom_ = 24;
   uint8_t attr_ = 0x07;
   uint8_t startAttr_ = 0x07;
-  std::optional<uint8_t> pending_;
+  std::optional<uint8_t> pending_;  // scan code of an extended key read but not yet returned
 };
 
 }  // namespace pc

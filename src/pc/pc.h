@@ -59,7 +59,6 @@ class Pc {
 
   void SpeakerOn(int hz);
   void SpeakerOff();
-  bool SpeakerSounding() const { return speakerHz_ != 0; }
 
  private:
   void TakeHostInput(std::vector<InputEvent>& events);

@@ -1,6 +1,5 @@
 #pragma once
 // Lists one directory by mask, 24 names a page, to choose one name, mark several, or look.
-#include <cstdint>
 #include <string>
 #include <string_view>
 
