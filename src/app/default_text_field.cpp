@@ -12,16 +12,18 @@ constexpr size_t kTextLimit = 35;
 constexpr size_t kPaddedWidth = 36;
 constexpr const char* kTitle = "ENTER TEXT";
 constexpr const char* kBrackets = ">                                    <";
+constexpr ui::Rect kFieldFrame{20, 4, 60, 6};
+constexpr ui::Rect kFieldCover{5, 4, 70, 7};
 }  // namespace
 
 void EnterDefaultText(App& app, int slot) {
   if (slot < PkzipPath || slot > StampFilespec) return;
   ui::Ui& ui = app.ui;
   pc::Console& con = ui.con();
-  ui::ClearArea(ui, 20, 4, 60, 6, ui.VideoMode == 7 ? ui::Black : ui::Blue);
-  con.Window(1, 1, 80, 25);
+  ui::ClearArea(ui, kFieldFrame, ui.VideoMode == 7 ? ui::Black : ui::Blue);
+  con.Window(ui::kWholeScreen);
   con.TextColor(ui::Brown);
-  ui::DrawFrame(ui, 20, 60, 4, 6);
+  ui::DrawFrame(ui, kFieldFrame);
   con.TextColor(ui::Yellow);
   ui::WriteAt(ui, 35, 4, kTitle);
   ui::WriteAt(ui, 21, 5, kBrackets);
@@ -46,8 +48,8 @@ void EnterDefaultText(App& app, int slot) {
   ui::SetCursor(ui, false);
   if (value.size() < kPaddedWidth) value.resize(kPaddedWidth, ' ');
 
-  ui::ClearArea(ui, 5, 4, 70, 7, ui::Black);
-  con.Window(1, 1, 80, 25);
+  ui::ClearArea(ui, kFieldCover, ui::Black);
+  con.Window(ui::kWholeScreen);
 }
 
 }  // namespace app

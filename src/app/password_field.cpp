@@ -10,6 +10,8 @@ namespace app {
 namespace {
 constexpr const char* kTitle = " Please -ENTER- PASSWORD  MAX(12 CHAR)";
 constexpr const char* kBrackets = ">            <";
+constexpr ui::Rect kFieldCover{19, 1, 65, 7};
+constexpr ui::Rect kFieldFrame{21, 3, 63, 6};
 }  // namespace
 
 void EnterPassword(App& app) {
@@ -18,11 +20,11 @@ void EnterPassword(App& app) {
   std::string& password = app.vars.CurrentPassword;
   const std::string kept = password;
 
-  ui::ClearArea(ui, 19, 1, 65, 7, ui::Black);
-  ui::ClearArea(ui, 21, 3, 63, 6, ui::Red);
-  con.Window(1, 1, 80, 25);
+  ui::ClearArea(ui, kFieldCover, ui::Black);
+  ui::ClearArea(ui, kFieldFrame, ui::Red);
+  con.Window(ui::kWholeScreen);
   con.TextColor(ui::White);
-  ui::DrawFrame(ui, 21, 63, 3, 6);
+  ui::DrawFrame(ui, kFieldFrame);
   ui::WriteAt(ui, 23, 4, kTitle);
   ui::WriteAt(ui, 35, 5, kBrackets);
   con.TextColor(ui::White);
@@ -33,8 +35,8 @@ void EnterPassword(App& app) {
   ui::SetCursor(ui, true);
   password = ui::LineInput(ui, kPasswordLimit, ui::Echo::Asterisks);
   ui::SetCursor(ui, false);
-  ui::ClearArea(ui, 19, 1, 65, 7, ui::Black);
-  con.Window(1, 1, 80, 25);
+  ui::ClearArea(ui, kFieldCover, ui::Black);
+  con.Window(ui::kWholeScreen);
 
   if (password.empty()) password = kept;
   app.defaults[Password] = password;

@@ -43,6 +43,7 @@ enum ScanCode : uint8_t {
   kScanPgDn = 81,
 };
 
+inline constexpr KeyCode kBackspace = 8;  // typed as a key, and backs up when written
 inline constexpr KeyCode kEnter = 13;
 inline constexpr KeyCode kEsc = 27;
 inline constexpr KeyCode kSpace = 32;

@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
+#include "ui/key_codes.h"
+
 namespace ui {
 
 namespace {
 
-constexpr uint8_t kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kBackspace = 8, kEnterKey = 13, kCtrlS = 19,
-                  kEscKey = 27, kFirstGlyph = 32;
+constexpr uint8_t kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19, kFirstGlyph = kSpace;
 
 struct Line {
   pc::Console& con;
@@ -34,9 +35,9 @@ struct Line {
 
   void TakeBack() {
     --length;
-    con.WriteChar(8);
+    con.WriteChar(kBackspace);
     con.WriteChar(' ');
-    con.WriteChar(8);
+    con.WriteChar(kBackspace);
   }
 };
 
@@ -60,7 +61,7 @@ std::string LineInput(Ui& ui, size_t limit, Echo echo) {
       case kCtrlS:
         if (line.length > 0) line.TakeBack();
         break;
-      case kEscKey:
+      case kEsc:
       case kCtrlA:
         while (line.length > 0) line.TakeBack();
         break;
@@ -70,7 +71,7 @@ std::string LineInput(Ui& ui, size_t limit, Echo echo) {
       case kCtrlF:
         while (line.length < line.stored.size()) line.Restore();
         break;
-      case kEnterKey:
+      case kEnter:
         ui.con().WriteLn();
         return line.stored.substr(0, line.length);
       default:

@@ -10,20 +10,22 @@ constexpr size_t kZipNameLimit = 12;
 constexpr const char* kTitle = " ZIP  FILESPEC ";
 constexpr const char* kPrompt = "PLEASE -ENTER- ZIP NAME";
 constexpr const char* kBrackets = ">            <";
+constexpr Rect kFieldFrame{25, 4, 57, 10};
+constexpr Rect kFieldInside{26, 6, 56, 10};
 }  // namespace
 
 void EnterZipName(Ui& ui, std::string& name) {
   pc::Console& con = ui.con();
   const bool mono = ui.VideoMode == 7;
-  ClearArea(ui, 25, 4, 57, 10, mono ? Black : Cyan);
-  con.Window(1, 1, 80, 25);
+  ClearArea(ui, kFieldFrame, mono ? Black : Cyan);
+  con.Window(kWholeScreen);
   con.TextColor(White);
-  DrawFrame(ui, 25, 57, 4, 10);
+  DrawFrame(ui, kFieldFrame);
   con.TextColor(Yellow);
   WriteAt(ui, 34, 4, kTitle);
 
   // From here positions are relative to the window inside the box.
-  con.Window(26, 6, 56, 10);
+  con.Window(kFieldInside);
   name.clear();
   con.TextColor(mono ? White : Black);
   con.TextBackground(mono ? Black : Cyan);
@@ -38,7 +40,7 @@ void EnterZipName(Ui& ui, std::string& name) {
   SetCursor(ui, true);
   name = LineInput(ui, kZipNameLimit);
   SetCursor(ui, false);
-  con.Window(1, 1, 80, 25);
+  con.Window(kWholeScreen);
 }
 
 }  // namespace ui
