@@ -9,8 +9,10 @@
 #include "host/drive_settings.h"
 #include "host/machine_settings.h"
 #include "host/posix_files.h"
+#include "host/printer_settings.h"
 #include "host/pty_child_runner.h"
 #include "host/terminal_host.h"
+#include "order_form/order_form.h"
 #include "pc/dos.h"
 #include "pc/pc.h"
 #include "ui/ui_state.h"
@@ -19,6 +21,11 @@ int main() {
   std::string error;
   pc::DriveTable drives;
   if (!host::DriveTableFromEnvironment(drives, error)) {
+    std::fprintf(stderr, "velmore: %s\n", error.c_str());
+    return 2;
+  }
+  host::PrinterTarget printerTarget;
+  if (!host::PrinterTargetFromEnvironment(printerTarget, error)) {
     std::fprintf(stderr, "velmore: %s\n", error.c_str());
     return 2;
   }
@@ -41,9 +48,11 @@ int main() {
   }
   try {
     host::PtyChildRunner children(*terminal);
-    pc::Pc machine(*terminal, *terminal, *terminal, dos, children);
+    std::unique_ptr<pc::Printer> printer = host::OpenPrinter(printerTarget);
+    pc::Pc machine(*terminal, *terminal, *terminal, dos, children, *printer);
     ui::Ui ui(machine);
     app::App app(ui, app::MachineDefaults{host::DefaultPasswordSetting()});
+    order_form::InstallOrderFormScreens(app.screens);
     int code = app::ProgramEntry(app);
     terminal->Restore();
     return code;

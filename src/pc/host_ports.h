@@ -1,9 +1,10 @@
 #pragma once
 // What the PC needs of the machine behind it: the user's terminal (screen, keyboard,
-// mouse), time and sound. The host implements these for Linux; tests implement them
+// mouse), time, sound, child programs and the printer. The host implements these for Linux; tests implement them
 // over a virtual clock and scripted input.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/video_memory.h"
@@ -94,6 +95,30 @@ class ChildRunner {
   // it could not be started; otherwise exitCode is the low byte of its exit status. The BIOS
   // cursor is left where the program left it.
   virtual bool Run(const ChildRun& run, VideoMemory& video, uint8_t attr, int& exitCode) = 0;
+};
+
+// Bits of the BIOS printer status byte.
+enum PrinterStatusBit : uint8_t {
+  kPrinterTimeOut = 0x01,
+  kPrinterIoError = 0x08,
+  kPrinterSelected = 0x10,
+  kPrinterOutOfPaper = 0x20,
+  kPrinterAcknowledge = 0x40,
+  kPrinterNotBusy = 0x80,
+};
+// Not busy and selected, and nothing else.
+inline constexpr uint8_t kPrinterReady = kPrinterNotBusy | kPrinterSelected;
+
+// The first parallel printer: its BIOS status and the LPT1 device. Every call returns
+// within a bounded time; a target that cannot be reached is simply not ready.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  virtual uint8_t Status() = 0;
+  // What is written between Open and Close leaves as one job, at Close.
+  virtual void Open() = 0;
+  virtual void Write(std::string_view bytes) = 0;
+  virtual void Close() = 0;
 };
 
 }  // namespace pc

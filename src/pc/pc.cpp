@@ -2,13 +2,15 @@
 
 namespace pc {
 
-Pc::Pc(Terminal& t, Clock& c, Sound& s, Dos& d, ChildRunner& r)
-    : terminal(t), clock(c), sound(s), dos(d), children(r) {
+Pc::Pc(Terminal& t, Clock& c, Sound& s, Dos& d, ChildRunner& r, Printer& p)
+    : terminal(t), clock(c), sound(s), dos(d), children(r), lpt1(p) {
   video.SetMode(t.InitialMode());
   mouse.SetHardwarePresent(t.MouseAvailable());
   console.Init();
   lastPresentMs_ = clock.NowMs();
 }
+
+Pc::Pc(Terminal& t, Clock& c, Sound& s, Dos& d, ChildRunner& r) : Pc(t, c, s, d, r, noPrinter_) {}
 
 void Pc::TakeHostInput(std::vector<InputEvent>& events) {
   for (InputEvent& e : events) pending_.push_back(e);

@@ -1,6 +1,6 @@
 #pragma once
-// The emulated PC: video memory, console, keyboard queue, mouse driver, speaker, clock
-// and DOS, over the host's terminal, clock and sound. Every wait of a program goes
+// The emulated PC: video memory, console, keyboard queue, mouse driver, speaker, clock,
+// printer port and DOS, over the host's terminal, clock, sound and printer. Every wait of a program goes
 // through here: it renders what changed, then blocks in the host.
 #include <cstdint>
 #include <deque>
@@ -11,6 +11,7 @@
 #include "pc/host_ports.h"
 #include "pc/key_queue.h"
 #include "pc/mouse_driver.h"
+#include "pc/printer_port.h"
 #include "pc/video_memory.h"
 
 namespace pc {
@@ -22,6 +23,9 @@ inline constexpr int64_t kRenderIntervalMs = 50;
 
 class Pc {
  public:
+  Pc(Terminal& terminal, Clock& clock, Sound& sound, Dos& dos, ChildRunner& children,
+     Printer& printer);
+  // A PC with nothing on its printer port.
   Pc(Terminal& terminal, Clock& clock, Sound& sound, Dos& dos, ChildRunner& children);
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
@@ -36,6 +40,7 @@ class Pc {
   KeyQueue keys;
   MouseDriver mouse;
   Console console{*this};
+  PrinterPort lpt1;
 
   int64_t NowMs() { return clock.NowMs(); }
   // Waits the given time; input that arrives meanwhile is queued, not lost.
@@ -62,6 +67,7 @@ class Pc {
 
  private:
   void TakeHostInput(std::vector<InputEvent>& events);
+  AbsentPrinter noPrinter_;
   std::deque<InputEvent> pending_;  // host input waiting for room in the key queue
   std::vector<InputEvent> scratch_;
   int64_t lastPresentMs_ = 0;

@@ -23,7 +23,7 @@ VirtualPc::VirtualPc(Options o) {
   fs::create_directories(start);
   if (dos->StartAt(start.string()) != pc::DosError::None)
     throw std::runtime_error("cannot start at " + start.string());
-  pc = std::make_unique<pc::Pc>(host, host, host, *dos, children);
+  pc = std::make_unique<pc::Pc>(host, host, host, *dos, children, printer);
   ui = std::make_unique<ui::Ui>(*pc);
   ui->VideoMode = o.mode;
   ui->MouseInUse = o.mouse && o.mode == 3;

@@ -15,6 +15,7 @@
 #include "pc/pc.h"
 #include "support/virtual_children.h"
 #include "support/virtual_host.h"
+#include "support/virtual_printer.h"
 #include "ui/ui_state.h"
 
 namespace vpc {
@@ -58,6 +59,7 @@ class VirtualPc {
 
   VirtualHost host;
   VirtualChildren children;
+  VirtualPrinter printer;
   host::PosixFiles files;
   std::unique_ptr<pc::Dos> dos;
   std::unique_ptr<pc::Pc> pc;

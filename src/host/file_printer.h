@@ -1,0 +1,21 @@
+#pragma once
+// LPT1 into a file: every job is appended to it.
+#include <string>
+
+#include "host/spooled_printer.h"
+
+namespace host {
+
+class FilePrinter : public SpooledPrinter {
+ public:
+  explicit FilePrinter(std::string path) : path_(std::move(path)) {}
+  // Ready when the file can be opened for appending (it is created if need be).
+  uint8_t Status() override;
+
+ private:
+  void Deliver(const std::string& job) override;
+  int OpenForAppend() const;
+  std::string path_;
+};
+
+}  // namespace host
