@@ -85,4 +85,10 @@ std::string VirtualPc::Text(int col, int row, int len) const {
   return s;
 }
 
+std::string VirtualPc::RowOf(const pc::VideoMemory& video, int row) {
+  std::string s;
+  for (int col = 0; col < 80; ++col) s.push_back(static_cast<char>(video.Char(col, row - 1)));
+  return s;
+}
+
 }  // namespace vpc

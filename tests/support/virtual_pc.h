@@ -56,6 +56,8 @@ class VirtualPc {
   uint8_t Attr(int col, int row) const;
   std::string Text(int col, int row, int len) const;
   std::string Row(int row) const { return Text(1, row, 80); }
+  // The characters of a row of some other screen, such as a frame the host was shown.
+  static std::string RowOf(const pc::VideoMemory& video, int row);
 
   VirtualHost host;
   VirtualChildren children;

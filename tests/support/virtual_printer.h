@@ -29,6 +29,8 @@ class VirtualPrinter : public pc::Printer {
   std::vector<std::string> closed;
   // What reached the printer while the device was closed (nothing should).
   std::string strayBytes;
+  // What the device holds while it is open.
+  const std::string& Current() const { return current_; }
 
  private:
   std::string current_;
