@@ -102,7 +102,9 @@ void CupsPrinter::Deliver(const std::string& job) {
   ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                kRawFormat);
   const std::string resource = "/printers/" + name;
-  if (cupsSendRequest(http.get(), request.get(), resource.c_str(), job.size()) != HTTP_STATUS_CONTINUE)
+  // The length is the whole body: the request and the document after it.
+  const size_t length = ippLength(request.get()) + job.size();
+  if (cupsSendRequest(http.get(), request.get(), resource.c_str(), length) != HTTP_STATUS_CONTINUE)
     return;
   if (cupsWriteRequestData(http.get(), job.data(), job.size()) != HTTP_STATUS_CONTINUE) return;
   Message response(cupsGetResponse(http.get(), resource.c_str()));

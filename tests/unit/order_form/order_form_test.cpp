@@ -9,6 +9,7 @@
 #include "order_form/order_form.h"
 #include "order_form/order_form_lines.h"
 #include "pc/host_ports.h"
+#include "support/expected_order_form.h"
 #include "support/virtual_pc.h"
 #include "ui/toolkit.h"
 
@@ -22,37 +23,10 @@ using order_form::kOrderFormSender;
 
 constexpr uint8_t kScanF4 = 62;
 
-// Slots 6 to 15 as the form gives them.
-const std::vector<std::string> kFieldSlots = {
-    "NAME       : ________________________       DISK MEDIA TYPE",
-    "STREET     : ________________________     5.25\" ____  3.5\" ____",
-    "CITY/STATE : ________________________",
-    "ZIP        : ____________                  MOUSE - TYPE/BRAND",
-    std::string(42, ' ') + std::string(20, '_'),
-    "COMPUTER : _________________________",
-    "PRINTER  : _________________________",
-    " ",
-    "VIDEO DISPLAY-CRT/CARD : ______________________________________",
-    " ",
-};
+const std::vector<std::string>& kFieldSlots = vpc::OrderFormFieldSlots();
 
 std::string Spaces(size_t n) { return std::string(n, ' '); }
-
-// The printed form, line by line, as the layout gives it.
-std::string ExpectedPrint() {
-  std::vector<std::string> lines(4, " ");
-  for (std::string_view h : kOrderFormHeading) lines.push_back(Spaces(11) + std::string(h));
-  lines.push_back(Spaces(11) + " ");
-  for (const std::string& f : kFieldSlots) {
-    lines.push_back(Spaces(11) + f);
-    lines.push_back(" ");
-  }
-  lines.push_back(Spaces(21) + std::string(kOrderFormSender));
-  for (std::string_view a : kOrderFormAddress) lines.push_back(Spaces(37) + std::string(a));
-  std::string bytes;
-  for (const std::string& l : lines) bytes += l + "\r\n";
-  return bytes;
-}
+std::string ExpectedPrint() { return vpc::ExpectedOrderFormPrint(); }
 
 TEST(OrderFormLines, SlotsHoldTheFormsLinesAndTheLastTwoStayEmpty) {
   order_form::OrderFormLines lines = FillOrderFormLines();

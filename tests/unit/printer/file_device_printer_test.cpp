@@ -1,0 +1,160 @@
+// LPT1 on a file and on a device: what reaches them, and when they are not ready.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/device_printer.h"
+#include "host/file_printer.h"
+#include "host/spooled_printer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir : ::testing::Test {
+  fs::path dir;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "velmore-lpt-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+  }
+  ~TempDir() override { fs::remove_all(dir); }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+void PrintJob(pc::Printer& p, std::initializer_list<std::string_view> parts) {
+  p.Open();
+  for (std::string_view part : parts) p.Write(part);
+  p.Close();
+}
+
+using FilePrinterTest = TempDir;
+
+TEST_F(FilePrinterTest, JobsAreAppendedWholeAtTheirClose) {
+  const fs::path out = dir / "printed.txt";
+  std::ofstream(out, std::ios::binary) << "before\r\n";
+  host::FilePrinter p(out.string());
+  EXPECT_EQ(p.Status(), pc::kPrinterReady);
+  p.Open();
+  p.Write("one\r\n");
+  p.Write("two\r\n");
+  EXPECT_EQ(Read(out), "before\r\n");  // nothing until the device is closed
+  p.Close();
+  PrintJob(p, {"three\r\n"});
+  EXPECT_EQ(Read(out), "before\r\none\r\ntwo\r\nthree\r\n");
+}
+
+TEST_F(FilePrinterTest, ANewFileIsReadyAndAnEmptyJobWritesNothing) {
+  const fs::path out = dir / "new.txt";
+  host::FilePrinter p(out.string());
+  PrintJob(p, {});
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(p.Status(), pc::kPrinterReady);
+  PrintJob(p, {"x\r\n"});
+  EXPECT_EQ(Read(out), "x\r\n");
+}
+
+TEST_F(FilePrinterTest, APathThatCannotBeOpenedIsNotReady) {
+  for (const fs::path& bad : {dir / "missing" / "out.txt", dir}) {
+    host::FilePrinter p(bad.string());
+    EXPECT_EQ(p.Status(), host::kPrinterUnreachable) << bad;
+    PrintJob(p, {"lost\r\n"});
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+using DevicePrinterTest = TempDir;
+
+TEST_F(DevicePrinterTest, AFifoWithAReaderIsReadyAndGetsTheJob) {
+  const fs::path fifo = dir / "lp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  host::DevicePrinter p(fifo.string());
+  EXPECT_EQ(p.Status(), pc::kPrinterReady);
+  PrintJob(p, {"line 1\r\n", "line 2\r\n"});
+  char buf[64];
+  ssize_t n = read(reader, buf, sizeof buf);
+  close(reader);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(buf, static_cast<size_t>(n)), "line 1\r\nline 2\r\n");
+}
+
+TEST_F(DevicePrinterTest, AFifoWithoutAReaderIsNotReadyAtOnce) {
+  const fs::path fifo = dir / "lp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  host::DevicePrinter p(fifo.string());
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(p.Status(), host::kPrinterUnreachable);
+  PrintJob(p, {"lost\r\n"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
+TEST_F(DevicePrinterTest, NeitherMakesNorOverwritesAFile) {
+  const fs::path missing = dir / "lp0";
+  host::DevicePrinter none(missing.string());
+  EXPECT_EQ(none.Status(), host::kPrinterUnreachable);
+  PrintJob(none, {"x"});
+  EXPECT_FALSE(fs::exists(missing));
+
+  const fs::path file = dir / "data.txt";
+  std::ofstream(file) << "keep me";
+  host::DevicePrinter regular(file.string());
+  EXPECT_EQ(regular.Status(), host::kPrinterUnreachable);
+  PrintJob(regular, {"XXXX"});
+  EXPECT_EQ(Read(file), "keep me");
+}
+
+TEST(DevicePrinter, ADeviceWithoutPrinterStatusIsReadyWhenItOpens) {
+  host::DevicePrinter p("/dev/null");
+  EXPECT_EQ(p.Status(), pc::kPrinterReady);
+}
+
+struct PortCase {
+  const char* name;
+  int port;  // as LPGETSTATUS gives it
+  uint8_t bios;
+};
+
+class PortStatus : public ::testing::TestWithParam<PortCase> {};
+
+TEST_P(PortStatus, BecomesTheBiosStatusByte) {
+  EXPECT_EQ(host::BiosStatusFromPortStatus(GetParam().port), GetParam().bios);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PortStatus,
+    ::testing::Values(PortCase{"ParallelReady", 0xD8, 0x90},
+                      PortCase{"UsbReady", 0x18, 0x90},
+                      PortCase{"PaperOut", 0x38, 0xB0},
+                      PortCase{"ErrorLineActive", 0x10, 0x98},
+                      PortCase{"NotSelected", 0x08, 0x80},
+                      PortCase{"NothingConnected", 0x00, 0x88}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SpooledPrinter, AJobIsCutAtItsLimit) {
+  struct Keep : host::SpooledPrinter {
+    std::string got;
+    uint8_t Status() override { return pc::kPrinterReady; }
+    void Deliver(const std::string& job) override { got = job; }
+  } p;
+  p.Open();
+  std::string mib(1u << 20, 'x');
+  for (int i = 0; i < 5; ++i) p.Write(mib);
+  p.Close();
+  EXPECT_EQ(p.got.size(), host::SpooledPrinter::kMaxJobBytes);
+}
+
+}  // namespace
