@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config libncurses-dev libvterm-dev zip unzip
-          libgtest-dev libgmock-dev locales)
+          libgtest-dev libgmock-dev locales libcups2-dev cups-daemon cups-client)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

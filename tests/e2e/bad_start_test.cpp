@@ -19,6 +19,7 @@ struct BadStartCase {
   bool removeCwd;
   std::string drives;  // VELMORE_DRIVES, empty for unset
   std::string message;
+  std::string printer = "";  // VELMORE_PRINTER, empty for unset
 };
 
 class BadStart : public ::testing::TestWithParam<BadStartCase> {};
@@ -29,6 +30,7 @@ TEST_P(BadStart, ExplainsAndLeavesTheTerminalAsItWas) {
   fs::path dir = mkdtemp(tmpl.data());
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
   if (!c.drives.empty()) env.push_back("VELMORE_DRIVES=" + c.drives);
+  if (!c.printer.empty()) env.push_back("VELMORE_PRINTER=" + c.printer);
   const std::string velmore = std::string(VELMORE_DIST_DIR) + "/velmore";
   std::vector<std::string> argv = {velmore};
   if (c.removeCwd)  // the directory goes away under the shell that then becomes velmore
@@ -52,7 +54,9 @@ TEST_P(BadStart, ExplainsAndLeavesTheTerminalAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadStart,
     ::testing::Values(BadStartCase{"CurrentDirectoryGone", true, "", "velmore: cannot tell the current directory"},
-                      BadStartCase{"BadDriveTable", false, "D:/nowhere", "velmore: VELMORE_DRIVES: entry \"D:/nowhere\": no '='"}),
+                      BadStartCase{"BadDriveTable", false, "D:/nowhere", "velmore: VELMORE_DRIVES: entry \"D:/nowhere\": no '='"},
+                      BadStartCase{"BadPrinterTarget", false, "", "velmore: VELMORE_PRINTER \"lpt1\": unknown target", "lpt1"},
+                      BadStartCase{"RelativePrinterFile", false, "", "velmore: VELMORE_PRINTER \"file:out.txt\": the path must be absolute", "file:out.txt"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

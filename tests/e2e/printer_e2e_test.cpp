@@ -1,0 +1,180 @@
+// The real velmore prints the order form with F4: to CUPS through a scheduler the test
+// starts, to a file and to a device; a target that is not ready gives the red box.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+#include "support/expected_order_form.h"
+#include "support/private_cupsd.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWaitMs = 10000;
+constexpr const char* kF4 = "\x1bOS";
+constexpr const char* kErrorText = "PRINTER/PORT ERROR!!";
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct PrintRun : ::testing::Test {
+  fs::path dir;
+  e2e::PtyTerminal term;
+
+  PrintRun() {
+    std::string tmpl = (fs::temp_directory_path() / "velmore-print-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+  }
+  ~PrintRun() override { fs::remove_all(dir); }
+
+  // Starts velmore with these machine settings and opens the order form.
+  void OpenForm(const std::vector<std::string>& settings) {
+    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+                                    "HOME=" + dir.string()};
+    env.insert(env.end(), settings.begin(), settings.end());
+    std::string error;
+    ASSERT_TRUE(term.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
+    ASSERT_TRUE(term.WaitForText("PRESS Any Key To Continue", kWaitMs)) << term.Dump();
+    term.Settle(400, 3000);
+    term.Send("x");
+    ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kWaitMs)) << term.Dump();
+    term.Settle(100, 2000);
+    term.Send("5");
+    ASSERT_TRUE(term.WaitForText("PRODUCT  REGISTRATION", kWaitMs)) << term.Dump();
+    term.Settle(100, 2000);
+  }
+  // F4; true when the red box came, and how long it took.
+  bool PrintGivesTheBox(std::chrono::milliseconds& took) {
+    auto start = Clock::now();
+    term.Send(kF4);
+    bool shown = term.WaitForText(kErrorText, kWaitMs);
+    took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    RecordProperty("ms_to_red_box", static_cast<int>(took.count()));
+    return shown;
+  }
+  // F4 with a ready printer: no box, and the form is still there.
+  void PrintQuietly() {
+    term.Send(kF4);
+    term.Settle(300, 3000);
+    EXPECT_FALSE(term.ScreenContains(kErrorText)) << term.Dump();
+    EXPECT_TRUE(term.ScreenContains("PRODUCT  REGISTRATION")) << term.Dump();
+  }
+  // Esc closes the box and, taken by the form next, leaves it; the menu comes back.
+  void LeaveThroughTheBox() {
+    term.Settle(400, 3000);  // the box's alert empties the key queue first
+    term.Send("\x1b");
+    ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kWaitMs)) << term.Dump();
+  }
+};
+
+struct CupsRun : PrintRun {
+  vpc::PrivateCupsd cupsd;
+  void SetUp() override {
+    std::string why;
+    if (!vpc::PrivateCupsd::Available(why)) GTEST_SKIP() << why;
+    std::string error;
+    ASSERT_TRUE(cupsd.Start(error)) << error;
+    ASSERT_TRUE(cupsd.AddQueue("capture", true, error)) << error;
+  }
+};
+
+TEST_F(CupsRun, F4DeliversExactlyThe32LinesToTheDefaultQueue) {
+  OpenForm({"CUPS_SERVER=" + cupsd.Server()});
+  PrintQuietly();
+  ASSERT_TRUE(cupsd.WaitForJobs(1, std::chrono::milliseconds(kWaitMs))) << cupsd.AllJobs();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(cupsd.CapturedJobs().size(), 1u);
+  EXPECT_EQ(cupsd.CapturedJobs()[0], vpc::ExpectedOrderFormPrint());
+  EXPECT_EQ(cupsd.CapturedTitlesAndFormats()[0], "velmore\napplication/vnd.cups-raw\n");
+}
+
+TEST_F(CupsRun, ANamedQueueGetsTheJob) {
+  std::string error;
+  ASSERT_TRUE(cupsd.AddQueue("front-desk", false, error)) << error;
+  OpenForm({"CUPS_SERVER=" + cupsd.Server(), "VELMORE_PRINTER=cups:front-desk"});
+  PrintQuietly();
+  ASSERT_TRUE(cupsd.WaitForJobs(1, std::chrono::milliseconds(kWaitMs))) << cupsd.AllJobs();
+  std::string out;
+  ASSERT_TRUE(cupsd.Tool({"lpstat", "-W", "completed", "-o", "front-desk"}, out)) << out;
+  EXPECT_NE(out.find("front-desk-"), std::string::npos) << out;
+}
+
+TEST_F(CupsRun, AStoppedQueueGivesTheRedBoxAndNoJob) {
+  std::string out;
+  ASSERT_TRUE(cupsd.Tool({"cupsdisable", "capture"}, out)) << out;
+  OpenForm({"CUPS_SERVER=" + cupsd.Server()});
+  std::chrono::milliseconds took{};
+  ASSERT_TRUE(PrintGivesTheBox(took)) << term.Dump();
+  LeaveThroughTheBox();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(cupsd.CapturedJobs().empty());
+  EXPECT_EQ(cupsd.AllJobs(), "");
+}
+
+TEST_F(PrintRun, NoSchedulerGivesTheRedBoxWithinASecond) {
+  OpenForm({"CUPS_SERVER=" + (dir / "no-cupsd.sock").string()});
+  std::chrono::milliseconds took{};
+  ASSERT_TRUE(PrintGivesTheBox(took)) << term.Dump();
+  EXPECT_LT(took.count(), 1000);
+  LeaveThroughTheBox();
+}
+
+TEST_F(PrintRun, AFileTargetReceivesTheLinesOfEachPrint) {
+  const fs::path out = dir / "printed.txt";
+  OpenForm({"VELMORE_PRINTER=file:" + out.string()});
+  PrintQuietly();
+  PrintQuietly();
+  EXPECT_EQ(ReadAll(out), vpc::ExpectedOrderFormPrint() + vpc::ExpectedOrderFormPrint());
+}
+
+TEST_F(PrintRun, AFileThatCannotBeOpenedGivesTheRedBox) {
+  const fs::path out = dir / "no-such-dir" / "printed.txt";
+  OpenForm({"VELMORE_PRINTER=file:" + out.string()});
+  std::chrono::milliseconds took{};
+  ASSERT_TRUE(PrintGivesTheBox(took)) << term.Dump();
+  LeaveThroughTheBox();
+  EXPECT_FALSE(fs::exists(out.parent_path()));
+}
+
+TEST_F(PrintRun, ADeviceTargetReceivesTheLines) {
+  const fs::path device = dir / "lp0";
+  ASSERT_EQ(mkfifo(device.c_str(), 0600), 0);
+  int reader = open(device.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  OpenForm({"VELMORE_PRINTER=device:" + device.string()});
+  PrintQuietly();
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  close(reader);
+  EXPECT_EQ(got, vpc::ExpectedOrderFormPrint());
+}
+
+TEST_F(PrintRun, ADeviceNobodyServesGivesTheRedBox) {
+  const fs::path device = dir / "lp0";
+  ASSERT_EQ(mkfifo(device.c_str(), 0600), 0);  // no reader: it cannot be opened
+  OpenForm({"VELMORE_PRINTER=device:" + device.string()});
+  std::chrono::milliseconds took{};
+  ASSERT_TRUE(PrintGivesTheBox(took)) << term.Dump();
+  EXPECT_LT(took.count(), 1000);
+  LeaveThroughTheBox();
+}
+
+}  // namespace
