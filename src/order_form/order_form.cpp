@@ -13,6 +13,10 @@ using namespace ui;
 
 namespace {
 
+constexpr Rect kFormFrame{2, 2, 79, 22};
+// Pixel (312, 200) lies one row below the grid; the driver keeps the pointer on row 25.
+constexpr PointerPos kFormPointer = CellPointer(40, 26);
+
 const KeySet kFormKeys = {kEsc, kRepairKey, 0};
 
 void WriteKeyLabel(pc::Console& con, std::string_view key, std::string_view label) {
@@ -24,13 +28,13 @@ void WriteKeyLabel(pc::Console& con, std::string_view key, std::string_view labe
 
 void DrawOrderForm(Ui& ui) {
   pc::Console& con = ui.con();
-  con.Window(1, 1, 80, 25);
+  con.Window(kWholeScreen);
   con.TextBackground(Black);
   con.ClrScr();
-  ClearArea(ui, 2, 2, 79, 22, LightCyan);
-  con.Window(1, 1, 80, 25);
+  ClearArea(ui, kFormFrame, LightCyan);
+  con.Window(kWholeScreen);
   con.TextColor(White);
-  DrawFrame(ui, 2, 79, 2, 22);
+  DrawFrame(ui, kFormFrame);
   con.TextColor(Yellow);
   WriteAt(ui, 30, 2, "PRODUCT  REGISTRATION");
 
@@ -53,7 +57,7 @@ void OrderForm(Ui& ui) {
   WriteOrderForm(ui, kToScreen);
   KeyCode k = 0;
   do {
-    if (ui.MouseInUse) MouseSetPos(ui, 312, 200);
+    if (ui.MouseInUse) MouseSetPos(ui, kFormPointer);
     k = ReadChoice(ui, kOrderFormZones, kFormKeys);
     if (k == 0) k = con.ReadKey();
     if (k == kScanF4 || k == kRepairKey) WriteOrderForm(ui, kToPrinter);

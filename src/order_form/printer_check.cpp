@@ -12,6 +12,8 @@ namespace {
 constexpr int kStatusTries = 5;
 constexpr int kStatusWaitMs = 5;
 constexpr int kPrinterNumber = 0;
+constexpr Rect kErrorBox{16, 16, 66, 20};
+constexpr Rect kErrorText{17, 17, 66, 19};
 }  // namespace
 
 bool PrinterReady(Ui& ui) {
@@ -26,11 +28,11 @@ bool PrinterReady(Ui& ui) {
 
 void PrinterErrorBox(Ui& ui) {
   pc::Console& con = ui.con();
-  ClearArea(ui, 16, 16, 66, 20, Red);
-  con.Window(1, 1, 80, 25);
+  ClearArea(ui, kErrorBox, Red);
+  con.Window(kWholeScreen);
   con.TextColor(White);
-  DrawFrame(ui, 16, 66, 16, 20);
-  con.Window(17, 17, 66, 19);
+  DrawFrame(ui, kErrorBox);
+  con.Window(kErrorText);
   con.Write(std::string(14, ' ') + "PRINTER/PORT ERROR!!");
   con.WriteLn();
   con.WriteLn();

@@ -10,6 +10,8 @@ using namespace ui;
 
 namespace {
 
+constexpr Rect kFormText{3, 3, 78, 22};
+
 void ShowOnScreen(pc::Console& con, const OrderFormLines& lines) {
   con.WriteLn();
   for (int slot = 1; slot <= 15; ++slot) con.WriteLn(std::string(7, ' ') + lines[slot - 1]);
@@ -41,7 +43,7 @@ void WriteOrderForm(Ui& ui, int destination) {
   const OrderFormLines lines = FillOrderFormLines();
   con.TextColor(Black);
   con.TextBackground(Cyan);
-  con.Window(3, 3, 78, 22);
+  con.Window(kFormText);
   if (destination == kToScreen) {
     ShowOnScreen(con, lines);
     return;
