@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"IgnoredKeyThenEsc", {{'x', 45}, {27, 1}}, true, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(PrinterErrorBox, AKeyTypedWhileTheAlertSoundsIsThrownAway) {
+TEST(PrinterErrorBox, AKeyTypedBeforeTheBoxWaitsIsThrownAway) {
   FormRun r;
   r.printer().status = 0xD0;
   r.v.Ext(kScanF4);
