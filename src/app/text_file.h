@@ -13,7 +13,7 @@ class Dos;
 
 namespace app {
 
-// The spec letters: 'L' opens an existing file for reading, 'S' creates or empties one.
+// The mode letters: 'L' opens an existing file for reading, 'S' creates or empties one.
 enum class TextFileMode : char { Load = 'L', Save = 'S' };
 
 class TextFile {

@@ -17,7 +17,7 @@ enum Colour : uint8_t {
 using pc::kWholeScreen;
 using pc::Rect;
 
-// The two prompts of PressAnyKey, by the spec's kind numbers.
+// The two prompts of PressAnyKey, by their kind numbers.
 enum class PromptKind : int { Continue = 0, Finished = 1 };
 
 // What ErrorLine writes after its 8 blanks: 64 characters.
