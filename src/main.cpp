@@ -16,6 +16,7 @@
 #include "pc/dos.h"
 #include "pc/pc.h"
 #include "ui/ui_state.h"
+#include "workflows/workflow_screens.h"
 
 int main() {
   std::string error;
@@ -53,6 +54,7 @@ int main() {
     ui::Ui ui(machine);
     app::App app(ui, app::MachineDefaults{host::DefaultPasswordSetting()});
     order_form::InstallOrderFormScreens(app.screens);
+    workflows::InstallWorkflowScreens(app.screens);
     int code = app::ProgramEntry(app);
     terminal->Restore();
     return code;

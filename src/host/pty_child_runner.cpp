@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "host/shipped_files.h"
 #include "host/vterm_cells.h"
 
 extern char** environ;
@@ -271,6 +272,10 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
   if (WIFEXITED(wstatus)) exitCode = WEXITSTATUS(wstatus) & 0xFF;
   else if (WIFSIGNALED(wstatus)) exitCode = (128 + WTERMSIG(wstatus)) & 0xFF;
   return true;
+}
+
+std::string PtyChildRunner::ShippedProgram(std::string_view fileName) {
+  return FindShippedProgram(fileName);
 }
 
 }  // namespace host

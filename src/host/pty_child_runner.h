@@ -10,6 +10,7 @@ class PtyChildRunner : public pc::ChildRunner {
  public:
   explicit PtyChildRunner(ChildConsole& console) : console_(console) {}
   bool Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_t attr, int& exitCode) override;
+  std::string ShippedProgram(std::string_view fileName) override;
 
  private:
   ChildConsole& console_;

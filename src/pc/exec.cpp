@@ -21,9 +21,13 @@ std::vector<std::string> SplitTail(std::string_view tail) {
   return words;
 }
 
-bool IsCommandInterpreterName(std::string_view path) {
+std::string_view FileNameOf(std::string_view path) {
   size_t slash = path.find_last_of("\\/:");
-  return UpperAscii(path.substr(slash == std::string_view::npos ? 0 : slash + 1)) == "COMMAND.COM";
+  return path.substr(slash == std::string_view::npos ? 0 : slash + 1);
+}
+
+bool IsCommandInterpreterName(std::string_view path) {
+  return UpperAscii(FileNameOf(path)) == "COMMAND.COM";
 }
 
 }  // namespace
@@ -39,7 +43,11 @@ bool Pc::Exec(std::string_view dosPath, std::string_view tail) {
   if (!exists && IsCommandInterpreterName(dosPath)) {
     run.loginShell = true;
   } else if (!exists) {
-    return false;
+    // A program of the user's own in that directory always wins; without one, the copy
+    // shipped with the system runs.
+    host = children.ShippedProgram(FileNameOf(dosPath));
+    if (host.empty()) return false;
+    run.hostProgram = host;
   } else {
     run.hostProgram = host;
   }

@@ -95,6 +95,9 @@ class ChildRunner {
   // it could not be started; otherwise exitCode is the low byte of its exit status. The BIOS
   // cursor is left where the program left it.
   virtual bool Run(const ChildRun& run, VideoMemory& video, uint8_t attr, int& exitCode) = 0;
+  // The host path of the program of this file name that was shipped with the system, or
+  // empty; asked only when the DOS path names no existing file.
+  virtual std::string ShippedProgram(std::string_view fileName) = 0;
 };
 
 // Bits of the BIOS printer status byte.

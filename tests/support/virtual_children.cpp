@@ -43,4 +43,9 @@ bool VirtualChildren::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8
   return true;
 }
 
+std::string VirtualChildren::ShippedProgram(std::string_view fileName) {
+  auto it = shipped.find(fileName);
+  return it == shipped.end() ? std::string() : it->second;
+}
+
 }  // namespace vpc

@@ -1,0 +1,59 @@
+#include "host/shipped_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace host {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kShippedPrograms = {"pkzip.exe", "pkunzip.exe",
+                                                              "zip2exe.exe", "pkzipfix.exe"};
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string DirectoryOfRunningBinary() {
+  std::string buf(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return {};
+  buf.resize(static_cast<size_t>(n));
+  size_t slash = buf.find_last_of('/');
+  return slash == std::string::npos ? std::string() : buf.substr(0, slash);
+}
+
+}  // namespace
+
+// An install adds its program and data directories here, ahead of the binary's own.
+std::vector<std::string> ShippedDirectories() {
+  std::vector<std::string> dirs;
+  if (std::string d = DirectoryOfRunningBinary(); !d.empty()) dirs.push_back(d);
+  return dirs;
+}
+
+std::string FindShippedFile(std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return {};
+  const std::string lower = Lower(name);
+  for (const std::string& dir : ShippedDirectories()) {
+    std::string path = dir + "/" + lower;
+    struct stat st{};
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+  }
+  return {};
+}
+
+std::string FindShippedProgram(std::string_view name) {
+  const std::string lower = Lower(name);
+  if (std::find(kShippedPrograms.begin(), kShippedPrograms.end(), lower) == kShippedPrograms.end())
+    return {};
+  return FindShippedFile(lower);
+}
+
+}  // namespace host

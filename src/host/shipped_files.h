@@ -1,0 +1,18 @@
+#pragma once
+// The files shipped with velmore: the archiver programs and the help file, found beside the
+// running binary when the directory the program names does not hold them.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// Where shipped files lie, most specific first.
+std::vector<std::string> ShippedDirectories();
+// The host path of the shipped file of that name (matched without regard to case), or empty.
+std::string FindShippedFile(std::string_view name);
+// The host path of one of the four archiver programs by its file name, or empty for any
+// other name, so that no other missing program is ever replaced by a shipped file.
+std::string FindShippedProgram(std::string_view name);
+
+}  // namespace host
