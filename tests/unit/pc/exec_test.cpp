@@ -55,4 +55,35 @@ TEST(Exec, MissingProgramIsNotStarted) {
   EXPECT_FALSE(v.pc->Exec("C:\\PROG", ""));
 }
 
+// The program of that name shipped with the system runs when the directory has none; a
+// file of the user's own of that name always wins.
+TEST(Exec, AMissingProgramFallsBackToTheShippedOneOfThatName) {
+  struct Case {
+    bool own;
+    const char* path;
+    std::string expected;  // relative to the root; "shipped" for the shipped copy; empty: not started
+  };
+  const Case cases[] = {
+      {false, "C:\\PK\\pkzip.exe", "shipped"},
+      {true, "C:\\PK\\pkzip.exe", "PK/pkzip.exe"},
+      {false, "C:\\NODIR\\pkzip.exe", "shipped"},
+      {false, "C:\\PK\\other.exe", ""},
+  };
+  for (const Case& c : cases) {
+    vpc::VirtualPc v;
+    v.WriteFile("dist/pkzip.exe", "");
+    v.children.shipped["pkzip.exe"] = (v.root() / "dist/pkzip.exe").string();
+    std::filesystem::create_directories(v.root() / "PK");
+    if (c.own) v.WriteFile("PK/pkzip.exe", "");
+    const bool started = v.pc->Exec(c.path, " -v A.ZIP");
+    EXPECT_EQ(started, !c.expected.empty()) << c.path;
+    if (!started) continue;
+    const pc::ChildRun& run = v.children.runs.at(0);
+    const std::string want = c.expected == "shipped" ? (v.root() / "dist/pkzip.exe").string()
+                                                     : (v.root() / c.expected).string();
+    EXPECT_EQ(run.hostProgram, want) << c.path;
+    EXPECT_EQ(run.argv, (std::vector<std::string>{want, "-v", "A.ZIP"})) << c.path;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,240 @@
+// The Create ZIP menu: its source spec, the response file, the password and the tail.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "unit/workflows/workflow_fixture.h"
+#include "workflows/command_tails.h"
+
+namespace {
+
+using vpc::A;
+using wftest::Mode;
+
+struct CreateZip : ::testing::Test {
+  wftest::Pc p;
+  CreateZip() {
+    for (const char* n : {"src/a.txt", "src/b.txt", "src/c.txt"}) p.v.WriteFile(n, "x");
+    p.v.app->vars.ZipName = "OUT.ZIP";
+  }
+  std::string ResponseFile() { return p.v.ReadFile("PK/@list.asc"); }
+  bool ResponseFileExists() { return std::filesystem::exists(p.v.root() / "PK/@list.asc"); }
+  std::string SpecShown() { return p.v.Text(23, 13, 12); }
+};
+
+TEST_F(CreateZip, ItemThreeWithoutMarksZipsEveryFileAndWritesNoList) {
+  p.v.Key('3');
+  ASSERT_FALSE(p.CreateZip());
+  ASSERT_EQ(p.v.children.runs.size(), 1u);
+  EXPECT_EQ(p.Program(0), p.Host("PK/pkzip.exe"));
+  EXPECT_EQ(p.Words(0), (std::vector<std::string>{"-a", "C:\\ZIPS\\OUT.ZIP", "C:\\SRC\\*.*"}));
+  EXPECT_EQ(p.v.children.runs[0].hostCwd, p.Host("src"));
+  EXPECT_FALSE(ResponseFileExists());
+}
+
+TEST_F(CreateZip, MarkedNamesGoToTheResponseFileInMarkingOrder) {
+  p.v.Key('1');
+  p.v.Ext(wftest::kRight);
+  p.v.Key(13);  // B
+  p.v.Ext(75);  // left, onto A
+  p.v.Ext(75);
+  p.v.Key(13);  // A
+  p.v.Key(27);
+  p.v.Key('3');
+  ASSERT_FALSE(p.CreateZip());
+  EXPECT_EQ(ResponseFile(), "B.TXT\r\nA.TXT\r\n");
+  EXPECT_EQ(p.Words(0), (std::vector<std::string>{"-a", "C:\\ZIPS\\OUT.ZIP", "@C:\\PK\\@LIST.ASC"}));
+}
+
+TEST_F(CreateZip, SourceSpecAfterItemOne) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> files;
+    std::vector<uint8_t> keys;
+    std::string spec;
+    std::string argument;  // empty: the response file
+    std::string list;
+  };
+  const Case cases[] = {
+      {"nothing marked", {}, {27}, "*.*         ", "C:\\SRC\\*.*", ""},
+      {"star", {}, {13, '*'}, "*.*         ", "C:\\SRC\\*.*", ""},
+      {"one name", {}, {13, 27}, "@LIST.ASC   ", "", "A.TXT\r\n"},
+      {"own list", {"src/@my.lst"}, {13, 27}, "@MY.LST     ", "@C:\\SRC\\@MY.LST", ""},
+      {"own list and more", {"src/@my.lst"}, {13, 13, 27}, "@LIST.ASC   ", "",
+       "@MY.LST\r\nA.TXT\r\n"},
+  };
+  for (const Case& c : cases) {
+    wftest::Pc q;
+    for (const char* n : {"src/a.txt", "src/b.txt"}) q.v.WriteFile(n, "x");
+    for (const char* n : c.files) q.v.WriteFile(n, "x");
+    q.v.Key('1');
+    for (uint8_t k : c.keys) q.v.Key(k);
+    q.v.Key('3');
+    q.v.Key(' ');
+    ASSERT_FALSE(q.CreateZip()) << c.name;
+    ASSERT_EQ(q.v.children.runs.size(), 1u) << c.name;
+    const std::string arg = q.Words(0).back();
+    EXPECT_EQ(arg, c.argument.empty() ? "@C:\\PK\\@LIST.ASC" : c.argument) << c.name;
+    EXPECT_EQ(std::filesystem::exists(q.v.root() / "PK/@list.asc"), c.argument.empty()) << c.name;
+    if (c.argument.empty()) {
+      EXPECT_EQ(q.v.ReadFile("PK/@list.asc"), c.list) << c.name;
+    }
+    // A run that started returns the spec to "*.*".
+    EXPECT_EQ(q.v.Text(23, 13, 12), "*.*         ") << c.name;
+  }
+}
+
+TEST_F(CreateZip, TheBoxShowsTheSpecAfterItemOne) {
+  p.v.Key('1');
+  p.v.Key(13);
+  p.v.Key(27);
+  ASSERT_FALSE(p.CreateZip());
+  EXPECT_EQ(SpecShown(), "@LIST.ASC   ");
+  EXPECT_EQ(p.v.Attr(23, 13), A(14, 4));
+}
+
+// The picker calls of other keys refill the picker's selection; item 3 still writes what
+// item 1 marked.
+TEST_F(CreateZip, MarksOfItemOneSurviveOtherPickerCalls) {
+  p.v.WriteFile("zips/old.zip", "x");
+  p.v.Key('1');
+  p.v.Key(13);
+  p.v.Key(13);
+  p.v.Key(27);
+  p.v.Ext(wftest::kF6);
+  p.v.Key(27);
+  p.v.Key(1);  // Ctrl+A: the source directory's names
+  p.v.Key(27);
+  p.v.Ext(wftest::kF8);
+  p.v.Key('*');
+  p.v.Key(' ');  // the FINISHED prompt
+  p.v.Key('3');
+  ASSERT_FALSE(p.CreateZip());
+  EXPECT_EQ(ResponseFile(), "A.TXT\r\nB.TXT\r\n");
+  EXPECT_EQ(p.Words(p.v.children.runs.size() - 1).back(), "@C:\\PK\\@LIST.ASC");
+}
+
+TEST_F(CreateZip, MarksEndWithTheRunThatStarted) {
+  p.v.Key('1');
+  p.v.Key(13);
+  p.v.Key(27);
+  p.v.Key('3');
+  p.v.Key(' ');
+  p.v.Key('3');
+  ASSERT_FALSE(p.CreateZip());
+  ASSERT_EQ(p.v.children.runs.size(), 2u);
+  EXPECT_EQ(p.Words(1).back(), "C:\\SRC\\*.*");
+}
+
+TEST_F(CreateZip, ARefusedStartKeepsTheSpecAndTheMarks) {
+  p.v.children.Give({.starts = false});
+  p.v.Key('1');
+  p.v.Key(13);
+  p.v.Key(27);
+  p.v.Key('3');
+  p.v.Key(' ');
+  ASSERT_FALSE(p.CreateZip());
+  EXPECT_EQ(SpecShown(), "@LIST.ASC   ");
+}
+
+TEST_F(CreateZip, AListThatCannotBeWrittenRunsNothing) {
+  p.v.app->defaults[app::PkzipPath] = "C:\\NOWHERE\\";
+  p.v.Key('1');
+  p.v.Key(13);
+  p.v.Key(27);
+  p.v.Key('3');
+  ASSERT_FALSE(p.CreateZip());
+  EXPECT_TRUE(p.v.children.runs.empty());
+  EXPECT_EQ(p.v.Text(33, 9, 17), "FILE/DISK Error !");
+  EXPECT_EQ(p.v.Attr(33, 9), A(15, 4));
+  p.v.Key(' ');
+}
+
+TEST_F(CreateZip, AfterTheDiskErrorTheMenuComesBackWithItsSpec) {
+  p.v.app->defaults[app::PkzipPath] = "C:\\NOWHERE\\";
+  p.v.Key('1');
+  p.v.Key(13);
+  p.v.Key(27);
+  p.v.Key('3');
+  p.v.Key(' ');
+  ASSERT_FALSE(p.CreateZip());
+  EXPECT_TRUE(p.v.children.runs.empty());
+  EXPECT_EQ(p.v.Text(34, 2, 15), "CREATE ZIP MENU");
+  EXPECT_EQ(SpecShown(), "@LIST.ASC   ");
+}
+
+TEST_F(CreateZip, APasswordIsAskedForAndGoesIntoTheTail) {
+  p.v.app->vars.CurrentPassword = "SECRET";
+  p.v.app->vars.PasswordOn = true;
+  p.v.Key('3');
+  ASSERT_FALSE(p.CreateZip());
+  EXPECT_TRUE(p.v.children.runs.empty());
+  EXPECT_EQ(p.v.Text(24, 8, 32), "Do You Wish To Continue   (Y/N) ");
+  EXPECT_EQ(p.v.Attr(56, 8), A(15, 4) | 0x80);
+  EXPECT_EQ(p.v.Text(23, 9, 30), "     PASSWORD = >******      <");
+  EXPECT_EQ(p.v.Char(20, 7), 213);
+  EXPECT_EQ(p.v.Attr(20, 7), A(15, 4));
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(p.v.Row(r).find("SECRET"), std::string::npos);
+
+  wftest::Pc q;
+  q.v.app->vars.CurrentPassword = "SECRET";
+  q.v.app->vars.PasswordOn = true;
+  q.v.app->vars.ZipName = "OUT.ZIP";
+  q.v.Key('3');
+  q.v.Key('y');
+  ASSERT_FALSE(q.CreateZip());
+  ASSERT_EQ(q.v.children.runs.size(), 1u);
+  EXPECT_EQ(q.Words(0), (std::vector<std::string>{"-a", "-sSECRET", "C:\\ZIPS\\OUT.ZIP", "C:\\SRC\\*.*"}));
+}
+
+TEST_F(CreateZip, NoOrEscToThePasswordRunsNothingEvenWithABadSource) {
+  for (uint8_t answer : {uint8_t('n'), uint8_t(27)}) {
+    wftest::Pc q;
+    q.v.app->vars.CurrentPassword = "SECRET";
+    q.v.app->vars.PasswordOn = true;
+    q.v.app->defaults[app::ZipupSourcePath] = "C:\\MISSING\\";
+    q.v.Key('3');
+    q.v.Key(answer);
+    ASSERT_FALSE(q.CreateZip());
+    EXPECT_TRUE(q.v.children.runs.empty());
+    EXPECT_EQ(q.RowWith("        An ERROR"), 0);
+    EXPECT_EQ(q.v.Text(34, 2, 15), "CREATE ZIP MENU");
+  }
+}
+
+TEST_F(CreateZip, ASourceThatCannotBeMadeCurrentShowsTheErrorLine) {
+  p.v.app->defaults[app::ZipupSourcePath] = "C:\\MISSING\\";
+  p.v.Key('3');
+  ASSERT_FALSE(p.CreateZip());
+  EXPECT_TRUE(p.v.children.runs.empty());
+  EXPECT_GT(p.RowWith("        An ERROR has occurred"), 0);
+  EXPECT_GT(p.RowWith("PRESS Any Key To Continue . . .", 26), 0);
+}
+
+TEST_F(CreateZip, TheYAndNZonesAnswerThePasswordQuestion) {
+  for (int col : {51, 53}) {
+    wftest::Pc q(Mode(3, true));
+    q.v.app->vars.CurrentPassword = "PW";
+    q.v.app->vars.PasswordOn = true;
+    q.v.Click(37, 6);  // item 3
+    q.v.Click(col, 8);
+    ASSERT_FALSE(q.CreateZip());
+    EXPECT_EQ(q.v.children.runs.size(), col == 51 ? 1u : 0u);
+  }
+}
+
+// The tail as built, blanks and all.
+TEST(CreateZipTail, WithAndWithoutThePassword) {
+  vpc::VirtualPc v;
+  app::App& a = *v.app;
+  a.defaults[app::ZipupParameter] = "-ex";
+  a.defaults[app::ZipupTargetPath] = "C:\\T\\";
+  a.vars.ZipName = "X.ZIP";
+  a.vars.CurrentPassword = "PW";
+  EXPECT_EQ(workflows::CreateZipTail(a, false, "C:\\S\\*.*"), " -ex C:\\T\\X.ZIP C:\\S\\*.*");
+  EXPECT_EQ(workflows::CreateZipTail(a, true, "C:\\S\\*.*"), " -ex -sPW C:\\T\\X.ZIP C:\\S\\*.*");
+  a.vars.ZipName.clear();
+  EXPECT_EQ(workflows::CreateZipTail(a, false, "@C:\\P\\@LIST.ASC"), " -ex C:\\T\\ @C:\\P\\@LIST.ASC");
+}
+
+}  // namespace
