@@ -7,6 +7,7 @@
 #include "picker/file_picker.h"
 #include "ui/hot_zones.h"
 #include "ui/toolkit.h"
+#include "ui/zip_name_field.h"
 #include "workflows/archiver_runs.h"
 #include "workflows/command_tails.h"
 #include "workflows/frame_boxes.h"
@@ -73,6 +74,8 @@ void EnterArchiveName(app::App& app) {
   ui.con().Window(1, 1, 80, 25);
   ui.con().TextBackground(Black);
   WriteAt(ui, 20, 11, std::string(42, ' '));
+  EnterZipName(ui, app.vars.ZipName);
+  ui.con().Window(1, 1, 80, 25);
   RestoreScreen(ui, 2);
   ArchiveNameBox(app, CreateZipKind);
 }

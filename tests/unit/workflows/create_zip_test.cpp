@@ -238,3 +238,32 @@ TEST(CreateZipTail, WithAndWithoutThePassword) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CreateZipName, ItemTwoReadsTheNameAndTheBoxShowsIt) {
+  for (int mode : {3, 7}) {
+    wftest::Pc p(wftest::Mode(mode));
+    p.v.app->vars.ZipName = "OLD.ZIP";
+    p.v.Key('2');
+    p.v.Type("new.zip");
+    p.v.Key(13);
+    ASSERT_FALSE(p.CreateZip());
+    EXPECT_EQ(p.v.app->vars.ZipName, "new.zip");
+    EXPECT_EQ(p.v.Text(66, 13, 12), "new.zip     ");
+    EXPECT_EQ(p.v.Attr(66, 13), mode == 7 ? vpc::A(15, 0) : vpc::A(14, 4));
+    // The notice line was covered for the field and comes back with the menu.
+    EXPECT_EQ(p.v.Attr(22, 11), vpc::A(11, 0));
+    EXPECT_NE(p.v.Char(22, 11), ' ');
+  }
+}
+
+TEST(CreateZipName, TheNoticeLineIsBlankedWhileTheNameIsTyped) {
+  wftest::Pc p;
+  p.v.Key('2');
+  ASSERT_FALSE(p.CreateZip());
+  EXPECT_EQ(p.v.Text(20, 11, 42), std::string(42, ' '));
+  EXPECT_EQ(p.v.Text(34, 4, 15), " ZIP  FILESPEC ");
+}
+
+}  // namespace
