@@ -1,0 +1,372 @@
+// The real velmore in a pseudo-terminal running the real archivers from the workflow menus,
+// with a temporary directory as every path of its settings file.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWaitMs = 15000;
+const char* const kF4 = "\x1bOS";
+const char* const kF6 = "\x1b[17~";
+const char* const kF8 = "\x1b[19~";
+const char* const kF9 = "\x1b[20~";
+const char* const kRight = "\x1b[C";
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Spit(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Runs a command line of our own (fixed words, paths from mkdtemp) and gives its exit code
+// and output.
+int Shell(const std::string& command, std::string* output = nullptr) {
+  FILE* f = popen((command + " 2>&1").c_str(), "r");
+  if (!f) return -1;
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  int status = pclose(f);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::set<std::string> Lines(const std::string& text) {
+  std::set<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);)
+    if (!l.empty()) lines.insert(l);
+  return lines;
+}
+
+struct Workflows : ::testing::Test {
+  fs::path dir;     // the temporary directory, an 8.3 name so its DOS path is plain
+  std::string dos;  // its DOS path, with a final backslash
+  e2e::PtyTerminal term;
+
+  Workflows() {
+    std::string tmpl = "/tmp/vmXXXXXX";
+    dir = mkdtemp(tmpl.data());
+    dos = "C:" + dir.string() + "/";
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+  }
+  ~Workflows() override { fs::remove_all(dir); }
+
+  fs::path Src() const { return dir / "src"; }
+  fs::path Zips() const { return dir / "zips"; }
+  // Does not exist before a run; DOS makes new names in the case they are given.
+  fs::path Out() const { return dir / "OUT" / "NEW"; }
+
+  void WriteSettings(const std::string& password = "SECRET") {
+    fs::create_directories(Src());
+    fs::create_directories(Zips());
+    const std::string lines[] = {dos,         dos + "SRC\\", dos + "ZIPS\\", dos + "ZIPS\\",
+                                 dos + "OUT\\NEW\\", "C:\\BIN\\SH", "-a", "-e", "-vd",
+                                 dos + "samcom.txt", password};
+    std::string cfg;
+    for (const std::string& l : lines) cfg += l + "\r\n";
+    Spit(dir / "velmore.cfg", cfg);
+  }
+
+  void Start() {
+    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
+                                    "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
+    std::string error;
+    ASSERT_TRUE(term.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
+    Wait("PRESS Any Key To Continue");
+    Press("x");
+    Wait("Please Enter Your Choice");
+  }
+  // Sends once the program has gone quiet, so a flush at the top of its loop or a prompt's
+  // alert cannot swallow the keys.
+  void Press(const std::string& bytes) {
+    term.Settle(350, 5000);
+    term.Send(bytes);
+  }
+  void Wait(const std::string& text) {
+    ASSERT_TRUE(term.WaitForText(text, kWaitMs)) << "waiting for " << text << "\n" << term.Dump();
+  }
+  // A click of the left button on a cell counted from (1, 1).
+  void Click(int col, int row) {
+    term.Settle(350, 5000);
+    const std::string at = std::to_string(col) + ";" + std::to_string(row);
+    term.Send("\x1b[<0;" + at + "M");
+    term.Settle(80, 500);
+    term.Send("\x1b[<0;" + at + "m");
+  }
+  void AnyKeyBackTo(const std::string& menuTitle) {
+    Wait("PRESS Any Key To Continue . . .");
+    Press(" ");
+    Wait(menuTitle);
+  }
+  void QuitFromMenu(const std::string& quitItem) {
+    Press(quitItem);
+    Wait("Please Enter Your Choice ?");
+    Press("6");
+    Wait("QUIT Program");
+    Press("y");
+    std::optional<int> status = term.WaitExit(kWaitMs);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  }
+  void ZipInto(const fs::path& archive, const std::vector<std::string>& files,
+               const std::string& password = "") {
+    std::string cmd = "cd " + Src().string() + " && zip -q -X ";
+    if (!password.empty()) cmd += "-P " + password + " ";
+    cmd += archive.string();
+    for (const std::string& f : files) cmd += " " + f;
+    ASSERT_EQ(Shell(cmd), 0) << cmd;
+  }
+  void SourceFiles() {
+    Spit(Src() / "a.txt", "alpha\n");
+    Spit(Src() / "b.txt", "bravo, not marked\n");
+    Spit(Src() / "Long-Report-2024.txt", std::string(5000, 'L') + "\n");
+    Spit(Src() / "zz.txt", "zulu\n");
+  }
+  // Marks LONG-R~1.TXT, A.TXT and ZZ.TXT with the keys, then names the archive. The host
+  // names sort Long-Report-2024.txt first.
+  void CreateWithMarks(const std::string& zipName) {
+    Press("1");
+    Wait("CREATE ZIP MENU");
+    Press("1");
+    Wait("LONG-R~1.TXT");
+    Press("\r");    // LONG-R~1.TXT; the cursor moves on to A.TXT
+    Press("\r");    // A.TXT
+    Press(kRight);  // past B.TXT
+    Press("\r");    // ZZ.TXT, the last name
+    Press("\x1b");
+    Wait("@LIST.ASC");
+    Press("2");
+    Wait("PLEASE -ENTER- ZIP NAME");
+    Press(zipName + "\r");
+    Wait(zipName);
+  }
+};
+
+TEST_F(Workflows, CreateZipsTheMarkedFilesUnderTheirHostNames) {
+  WriteSettings();
+  SourceFiles();
+  Start();
+  CreateWithMarks("made.zip");
+  Press("3");
+  AnyKeyBackTo("CREATE ZIP MENU");
+  const fs::path archive = Zips() / "made.zip";
+  ASSERT_TRUE(fs::exists(archive)) << term.Dump();
+  EXPECT_EQ(Slurp(dir / "@list.asc"), "LONG-R~1.TXT\r\nA.TXT\r\nZZ.TXT\r\n");
+  EXPECT_EQ(Shell("unzip -tq " + archive.string()), 0);
+  std::string names;
+  ASSERT_EQ(Shell("unzip -Z1 " + archive.string(), &names), 0);
+  EXPECT_EQ(Lines(names), (std::set<std::string>{"a.txt", "Long-Report-2024.txt", "zz.txt"}));
+  QuitFromMenu("4");
+}
+
+TEST_F(Workflows, CreateWithThePasswordOnEncryptsWithIt) {
+  WriteSettings("SECRET");
+  SourceFiles();
+  Start();
+  CreateWithMarks("secret.zip");
+  Press(kF9);
+  Wait("-PASSWORD:  ON");
+  Press("3");
+  Wait("PASSWORD = >******");
+  Press("y");
+  AnyKeyBackTo("CREATE ZIP MENU");
+  const fs::path archive = Zips() / "secret.zip";
+  ASSERT_TRUE(fs::exists(archive)) << term.Dump();
+  const fs::path right = dir / "right", wrong = dir / "wrong";
+  EXPECT_EQ(Shell("unzip -q -P SECRET " + archive.string() + " -d " + right.string()), 0);
+  EXPECT_TRUE(Slurp(right / "Long-Report-2024.txt") == Slurp(Src() / "Long-Report-2024.txt"));
+  EXPECT_EQ(Slurp(right / "a.txt"), "alpha\n");
+  EXPECT_NE(Shell("unzip -q -P WRONG " + archive.string() + " -d " + wrong.string()), 0);
+  EXPECT_FALSE(fs::exists(wrong / "a.txt") && Slurp(wrong / "a.txt") == "alpha\n");
+  // The screen never showed the password itself.
+  EXPECT_EQ(term.Output().find("SECRET"), std::string::npos);
+  QuitFromMenu("4");
+}
+
+struct UnzipCase {
+  const char* name;
+  std::string password;
+};
+
+void PrintTo(const UnzipCase& c, std::ostream* os) { *os << c.name; }
+
+class UnzipRun : public Workflows, public ::testing::WithParamInterface<UnzipCase> {};
+
+TEST_P(UnzipRun, ExtractsIntoATargetThatDidNotExist) {
+  const std::string password = GetParam().password;
+  WriteSettings(password.empty() ? "UNUSED" : password);
+  SourceFiles();
+  ZipInto(Zips() / "pack.zip", {"a.txt", "Long-Report-2024.txt"}, password);
+  ASSERT_FALSE(fs::exists(Out()));
+  Start();
+  Press("2");
+  Wait("THE UNZIPPER MENU");
+  if (!password.empty()) {
+    Press(kF9);
+    Wait("-PASSWORD:  ON");
+  }
+  Press("1");
+  Wait("PACK.ZIP");
+  Press("\r");
+  Wait("PACK.ZIP    <");
+  Press("2");
+  if (!password.empty()) Wait("UNZIP Will -EXTRACT- Using:");
+  AnyKeyBackTo("THE UNZIPPER MENU");
+  EXPECT_EQ(Slurp(Out() / "a.txt"), Slurp(Src() / "a.txt")) << term.Dump();
+  EXPECT_TRUE(Slurp(Out() / "Long-Report-2024.txt") == Slurp(Src() / "Long-Report-2024.txt"));
+  QuitFromMenu("3");
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutPassword, UnzipRun,
+                         ::testing::Values(UnzipCase{"Plain", ""}, UnzipCase{"Password", "PASS123"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(Workflows, MakeExeWritesAProgramThatExtractsTheFiles) {
+  WriteSettings();
+  SourceFiles();
+  ZipInto(Zips() / "selfx.zip", {"a.txt", "zz.txt"});
+  Start();
+  Press("3");
+  Wait("THE MAKE EXE MENU");
+  Press("1");
+  Wait("SELFX.ZIP");
+  Press("\r");
+  Wait("SELFX.ZIP   <");
+  Press("2");
+  AnyKeyBackTo("THE MAKE EXE MENU");
+  const fs::path program = Zips() / "selfx.exe";
+  ASSERT_TRUE(fs::exists(program)) << term.Dump();
+  const fs::path unpack = dir / "unpack";
+  fs::create_directories(unpack);
+  EXPECT_EQ(Shell("cd " + unpack.string() + " && " + program.string()), 0);
+  EXPECT_EQ(Slurp(unpack / "a.txt"), "alpha\n");
+  EXPECT_EQ(Slurp(unpack / "zz.txt"), "zulu\n");
+  QuitFromMenu("3");
+}
+
+TEST_F(Workflows, F8TellsADamagedArchiveFromAGoodOne) {
+  WriteSettings();
+  SourceFiles();
+  ZipInto(Zips() / "good.zip", {"a.txt"});
+  ASSERT_EQ(Shell("cd " + Src().string() + " && zip -q -0 -X " + (Zips() / "bad.zip").string() + " zz.txt"), 0);
+  std::string bytes = Slurp(Zips() / "bad.zip");
+  bytes[bytes.find("zulu")] ^= 1;  // stored data: the CRC no longer matches
+  Spit(Zips() / "bad.zip", bytes);
+  ASSERT_NE(Shell("unzip -tq " + (Zips() / "bad.zip").string()), 0);
+  Start();
+  Press("1");
+  Wait("CREATE ZIP MENU");
+  Press(kF8);
+  Wait("GOOD.ZIP");
+  Press("*");
+  // The archivers report a bad CRC as a warning, code 1.
+  Wait("                       WARNING!  FAILED CRC/PASSWORD/ETC.");
+  EXPECT_FALSE(term.ScreenContains("FINISHED!"));
+  Wait("PRESS Any Key To Continue . . .");
+  Press(" ");
+  // GOOD.ZIP tests clean: straight on to the end of the run.
+  Wait("FINISHED! -- PRESS Any Key to Continue");
+  EXPECT_FALSE(term.ScreenContains("WARNING!"));
+  Press(" ");
+  Wait("CREATE ZIP MENU");
+  QuitFromMenu("4");
+}
+
+TEST_F(Workflows, F4WritesARepairedArchiveAndF6ListsTheEntries) {
+  WriteSettings();
+  SourceFiles();
+  ZipInto(Zips() / "cut.zip", {"a.txt", "zz.txt"});
+  std::string bytes = Slurp(Zips() / "cut.zip");
+  Spit(Zips() / "cut.zip", bytes.substr(0, bytes.size() - 30));  // the end record is gone
+  ZipInto(Zips() / "list.zip", {"a.txt", "Long-Report-2024.txt"});
+  Start();
+  Press("1");
+  Wait("CREATE ZIP MENU");
+  Press(kF4);
+  Wait("CUT.ZIP");
+  Press("\r");
+  AnyKeyBackTo("CREATE ZIP MENU");
+  const fs::path fixed = Zips() / "pkfixed.zip";
+  ASSERT_TRUE(fs::exists(fixed)) << term.Dump();
+  EXPECT_EQ(Shell("unzip -tq " + fixed.string()), 0);
+  EXPECT_EQ(Slurp(Zips() / "cut.zip"), bytes.substr(0, bytes.size() - 30));
+
+  Press(kF6);
+  Wait("LIST.ZIP");
+  Press(kRight);  // CUT.ZIP, LIST.ZIP, PKFIXED.ZIP
+  Press("\r");
+  Wait("Long-Report-2024.txt");
+  EXPECT_TRUE(term.ScreenContains("a.txt"));
+  AnyKeyBackTo("CREATE ZIP MENU");
+  QuitFromMenu("4");
+}
+
+// Main menu, Unzip menu, picker, run, prompt and quitting, all by clicks.
+TEST_F(Workflows, UnzipByClicksAlone) {
+  WriteSettings();
+  SourceFiles();
+  ZipInto(Zips() / "mouse.zip", {"a.txt", "zz.txt"});
+  Start();
+  EXPECT_EQ(term.Screen().mouse, 3);
+  Click(30, 10);  // main menu item 2
+  Wait("THE UNZIPPER MENU");
+  Click(34, 4);  // 1. SELECT ZIP FILE
+  Wait("MOUSE.ZIP");
+  Click(23, 15);  // <ENTER>=Select
+  Wait("MOUSE.ZIP   <");
+  Click(34, 5);  // 2. UNZIP FILE
+  Wait("PRESS Any Key To Continue . . .");
+  Click(40, 12);  // any button answers the prompt
+  Wait("THE UNZIPPER MENU");
+  EXPECT_EQ(Slurp(Out() / "a.txt"), "alpha\n");
+  EXPECT_EQ(Slurp(Out() / "zz.txt"), "zulu\n");
+  Click(33, 6);  // 3. QUIT
+  Wait("Please Enter Your Choice ?");
+  Click(31, 14);  // 6. QUIT
+  Wait("QUIT Program");
+  Click(47, 13);  // Y
+  std::optional<int> status = term.WaitExit(kWaitMs);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+// Without a settings file every path is the starting directory, which holds no archiver:
+// the ones shipped beside the binary run.
+TEST_F(Workflows, WithoutASettingsFileTheShippedArchiversRun) {
+  SourceFiles();
+  ASSERT_EQ(Shell("cd " + Src().string() + " && zip -q -X " + (dir / "fresh.zip").string() + " a.txt zz.txt"), 0);
+  ASSERT_FALSE(fs::exists(dir / "pkzip.exe"));
+  Start();
+  Press("1");
+  Wait("CREATE ZIP MENU");
+  Press(kF6);
+  Wait("FRESH.ZIP");
+  Press("\r");
+  Wait("zz.txt");
+  EXPECT_FALSE(term.ScreenContains("An ERROR has occurred"));
+  AnyKeyBackTo("CREATE ZIP MENU");
+  QuitFromMenu("4");
+}
+
+}  // namespace
