@@ -15,7 +15,7 @@ namespace {
 
 // PickFiles in a choosing mode; the chosen name as the picker gives it, up to 80 characters.
 std::string ChooseOne(app::App& app, picker::PickerMode mode, std::string_view dir) {
-  uint8_t confirmed = 1;
+  bool confirmed = true;
   std::string chosen;
   picker::PickFiles(app.ui, app.selection, mode, dir, confirmed, chosen);
   if (chosen.size() > app::kSlotMax) chosen.resize(app::kSlotMax);
@@ -26,7 +26,7 @@ std::string ChooseOne(app::App& app, picker::PickerMode mode, std::string_view d
 
 void BlankScreen(app::App& app) {
   pc::Console& con = app.ui.con();
-  con.Window(1, 1, 80, 25);
+  con.Window(kWholeScreen);
   con.TextBackground(Black);
   con.TextColor(Cyan);
   con.ClrScr();
@@ -40,7 +40,7 @@ bool RunArchiver(app::App& app, std::string_view program, std::string_view tail)
   std::string path = app.defaults[app::PkzipPath] + std::string(program);
   const bool started = app::RunChild(app, path, tail);
   if (!started) ErrorLine(app.ui);
-  PressAnyKey(app.ui, 0);
+  PressAnyKey(app.ui, PromptKind::Continue);
   return started;
 }
 
@@ -53,7 +53,7 @@ std::string_view MessageForExitCode(int code) {
 void TestArchives(app::App& app, std::string_view dir) {
   Ui& ui = app.ui;
   pc::Console& con = ui.con();
-  uint8_t confirmed = 1;
+  bool confirmed = true;
   std::string chosen;
   picker::PickFiles(ui, app.selection, picker::MarkZips, dir, confirmed, chosen);
   const std::string program = app.defaults[app::PkzipPath] + "pkunzip.exe";
@@ -63,7 +63,7 @@ void TestArchives(app::App& app, std::string_view dir) {
     BlankScreen(app);
     if (!app::RunChild(app, program, " -t " + std::string(dir) + name)) {
       ErrorLine(ui);
-      PressAnyKey(ui, 0);
+      PressAnyKey(ui, PromptKind::Continue);
       break;
     }
     const int code = ui.pc.ExitCode() & 0xFF;
@@ -78,9 +78,9 @@ void TestArchives(app::App& app, std::string_view dir) {
       con.WriteLn();
     }
     con.TextColor(Cyan);
-    PressAnyKey(ui, 0);
+    PressAnyKey(ui, PromptKind::Continue);
   }
-  if (app.selection.SelectedCount > 0) PressAnyKey(ui, 1);
+  if (app.selection.SelectedCount > 0) PressAnyKey(ui, PromptKind::Finished);
 }
 
 void FixArchive(app::App& app, std::string_view dir) {
@@ -89,7 +89,7 @@ void FixArchive(app::App& app, std::string_view dir) {
   BlankScreen(app);
   if (!ChangeDir(app.ui, WithoutLastChar(dir))) {
     ErrorLine(app.ui);
-    PressAnyKey(app.ui, 0);
+    PressAnyKey(app.ui, PromptKind::Continue);
     return;
   }
   RunArchiver(app, "pkzipfix.exe", " " + std::string(dir) + name);
@@ -104,7 +104,7 @@ void ViewArchive(app::App& app, std::string_view dir) {
 }
 
 void BrowseDefaultDirectory(app::App& app, std::string_view dir) {
-  uint8_t confirmed = 1;
+  bool confirmed = true;
   std::string chosen;
   picker::PickFiles(app.ui, app.selection, picker::ViewNames, dir, confirmed, chosen);
 }

@@ -50,7 +50,7 @@ std::string SpecAfterMarking(const std::string& chosen, const picker::Selection&
 }
 
 void ShowSpec(app::App& app, const CreateZipVisit& visit) {
-  app.ui.con().Window(1, 1, 80, 25);
+  app.ui.con().Window(kWholeScreen);
   RestoreScreen(app.ui, 2);
   SourceSpecBox(app, visit.SourceSpec);
 }
@@ -59,7 +59,7 @@ void ShowSpec(app::App& app, const CreateZipVisit& visit) {
 
 void SelectFiles(app::App& app, CreateZipVisit& visit) {
   SaveScreen(app.ui, 2);
-  uint8_t confirmed = 1;
+  bool confirmed = true;
   std::string chosen;
   picker::PickFiles(app.ui, app.selection, picker::MarkFiles, app.defaults[app::ZipupSourcePath],
                     confirmed, chosen);
@@ -71,11 +71,11 @@ void SelectFiles(app::App& app, CreateZipVisit& visit) {
 void EnterArchiveName(app::App& app) {
   Ui& ui = app.ui;
   SaveScreen(ui, 2);
-  ui.con().Window(1, 1, 80, 25);
+  ui.con().Window(kWholeScreen);
   ui.con().TextBackground(Black);
   WriteAt(ui, 20, 11, std::string(42, ' '));
   EnterZipName(ui, app.vars.ZipName);
-  ui.con().Window(1, 1, 80, 25);
+  ui.con().Window(kWholeScreen);
   RestoreScreen(ui, 2);
   ArchiveNameBox(app, CreateZipKind);
 }
@@ -83,7 +83,7 @@ void EnterArchiveName(app::App& app) {
 void CreateZip(app::App& app, CreateZipVisit& visit) {
   Ui& ui = app.ui;
   SaveScreen(ui, 2);
-  ui.con().Window(1, 1, 80, 25);
+  ui.con().Window(kWholeScreen);
   const std::string& source = app.defaults[app::ZipupSourcePath];
   std::string argument;
   if (visit.SourceSpec == kResponseSpec) {
@@ -111,7 +111,7 @@ void CreateZip(app::App& app, CreateZipVisit& visit) {
   }
   if (!inSource) {
     ErrorLine(ui);
-    PressAnyKey(ui, 0);
+    PressAnyKey(ui, PromptKind::Continue);
   } else if (RunArchiver(app, "pkzip.exe", CreateZipTail(app, withPassword, argument))) {
     visit.SourceSpec = "*.*";
     visit.marks = picker::Selection{};

@@ -58,18 +58,18 @@ const WorkflowMenu kMakeExeMenu = {
 // The chosen name, padded or NoChoice, whatever it holds, up to 80 characters.
 void ChooseInto(app::App& app, picker::PickerMode mode, int dirSlot, std::string& name, int kind) {
   SaveScreen(app.ui, 2);
-  uint8_t confirmed = 1;
+  bool confirmed = true;
   std::string chosen;
   picker::PickFiles(app.ui, app.selection, mode, app.defaults[dirSlot], confirmed, chosen);
   if (chosen.size() > app::kSlotMax) chosen.resize(app::kSlotMax);
   name = chosen;
-  app.ui.con().Window(1, 1, 80, 25);
+  app.ui.con().Window(kWholeScreen);
   RestoreScreen(app.ui, 2);
   ArchiveNameBox(app, kind);
 }
 
 void EndRun(app::App& app) {
-  app.ui.con().Window(1, 1, 80, 25);
+  app.ui.con().Window(kWholeScreen);
   RestoreScreen(app.ui, 2);
 }
 
@@ -97,7 +97,7 @@ void UnzipFile(app::App& app) {
   const bool withPassword = app.vars.PasswordOn && ConfirmPassword(app, false);
   if (!inSource) {
     ErrorLine(ui);
-    PressAnyKey(ui, 0);
+    PressAnyKey(ui, PromptKind::Continue);
   } else {
     RunArchiver(app, "pkunzip.exe", UnzipTail(app, withPassword));
   }
@@ -115,7 +115,7 @@ void ConvertZipToExe(app::App& app) {
   BlankScreen(app);
   if (!inTarget) {
     ErrorLine(ui);
-    PressAnyKey(ui, 0);
+    PressAnyKey(ui, PromptKind::Continue);
   } else {
     RunArchiver(app, "zip2exe.exe", MakeExeTail(app));
   }

@@ -19,7 +19,7 @@ constexpr app::Slot kPathSlots[] = {app::PkzipPath,       app::ZipupSourcePath,
 void WriteBox(app::App& app, const NameBox& box, std::string_view value) {
   Ui& ui = app.ui;
   pc::Console& con = ui.con();
-  con.Window(1, 1, 80, 25);
+  con.Window(kWholeScreen);
   con.TextBackground(ui.VideoMode == 7 ? Black : Red);
   con.TextColor(White);
   WriteAt(ui, box.labelCol, 13, box.label);
@@ -41,7 +41,7 @@ const std::string& NameOfKind(app::App& app, int kind) {
 void StatusLine(app::App& app, int kind) {
   Ui& ui = app.ui;
   pc::Console& con = ui.con();
-  con.Window(1, 1, 80, 25);
+  con.Window(kWholeScreen);
   con.TextBackground(ui.VideoMode == 7 ? Black : Blue);
   con.GotoXY(5, 25);
   con.Write(std::string(7, ' '));
@@ -68,10 +68,10 @@ void StatusLine(app::App& app, int kind) {
 void DefaultPathsBox(app::App& app) {
   Ui& ui = app.ui;
   pc::Console& con = ui.con();
-  ClearArea(ui, 9, 15, 73, 22, ui.VideoMode == 7 ? Black : Blue);
-  con.Window(1, 1, 80, 25);
+  ClearArea(ui, {9, 15, 73, 22}, ui.VideoMode == 7 ? Black : Blue);
+  con.Window(kWholeScreen);
   con.TextColor(LightCyan);
-  DrawFrame(ui, 9, 73, 15, 22);
+  DrawFrame(ui, {9, 15, 73, 22});
   con.TextColor(White);
   WriteAt(ui, 33, 15, kPathsTitle);
   for (size_t i = 0; i < kPathLabels.size(); ++i) {

@@ -26,13 +26,13 @@ void TogglePassword(app::App& app) {
 bool ConfirmPassword(app::App& app, bool asking) {
   Ui& ui = app.ui;
   pc::Console& con = ui.con();
-  con.Window(1, 1, 80, 25);
+  con.Window(kWholeScreen);
   con.TextBackground(Black);
   con.ClrScr();
-  ClearArea(ui, 20, 7, 60, 10, Red);
-  con.Window(1, 1, 80, 25);
+  ClearArea(ui, {20, 7, 60, 10}, Red);
+  con.Window(kWholeScreen);
   con.TextColor(White);
-  DrawFrame(ui, 20, 60, 7, 10);
+  DrawFrame(ui, {20, 7, 60, 10});
   if (asking) {
     WriteAt(ui, 24, 8, kPasswordQuestion);
     BlinkPrompt(ui, White, "?");
@@ -44,7 +44,7 @@ bool ConfirmPassword(app::App& app, bool asking) {
   WriteAt(ui, 40, 9, std::string(app.vars.CurrentPassword.size(), '*'));
   bool yes = true;
   if (asking) {
-    if (ui.MouseInUse) MouseSetPos(ui, 328, 88);
+    if (ui.MouseInUse) MouseSetPos(ui, CellPointer(42, 12));
     KeyCode k = ReadChoice(ui, kRunConfirmZones, kAnswerKeys);
     yes = k == 'Y' || k == 'y';
   } else {

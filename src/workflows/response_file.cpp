@@ -7,7 +7,7 @@ namespace workflows {
 bool WriteResponseFile(app::App& app, const picker::Selection& marks) {
   app::TextFile& file = app.text;
   const std::string path = app.defaults[app::PkzipPath] + std::string(kResponseFileName);
-  if (!file.Open(app.ui.pc.dos, path, 'S')) return false;
+  if (!file.Open(app.ui.pc.dos, path, app::TextFileMode::Save)) return false;
   bool ok = true;
   for (int i = 1; i <= picker::kMarkableSlots && !marks.SelectedNames[i].empty(); ++i) {
     ok = file.Write(marks.SelectedNames[i]) && ok;

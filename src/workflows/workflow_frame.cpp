@@ -45,13 +45,13 @@ void DrawFrameScreen(app::App& app, const WorkflowMenu& menu, const WorkflowHand
   pc::Console& con = ui.con();
   const int boxBackground = ui.VideoMode == 7 ? Brown : Blue;
 
-  con.Window(1, 1, 80, 25);
+  con.Window(kWholeScreen);
   con.TextBackground(Black);
   con.ClrScr();
-  ClearArea(ui, 21, 2, 61, 9, boxBackground);
-  con.Window(1, 1, 80, 25);
+  ClearArea(ui, {21, 2, 61, 9}, boxBackground);
+  con.Window(kWholeScreen);
   con.TextColor(LightCyan);
-  DrawFrame(ui, 21, 61, 2, 9);
+  DrawFrame(ui, {21, 2, 61, 9});
   con.TextColor(Yellow);
   WriteAt(ui, menu.titleCol, 2, menu.title);
 
@@ -73,7 +73,7 @@ void DrawFrameScreen(app::App& app, const WorkflowMenu& menu, const WorkflowHand
   DefaultPathsBox(app);
   DrawNameBoxes(app, menu, handlers);
 
-  con.Window(1, 1, 80, 25);
+  con.Window(kWholeScreen);
   con.TextBackground(Black);
   con.TextColor(LightCyan);
   WriteAt(ui, kNoticeCol, kNoticeRow, kNoticeLine);
@@ -82,7 +82,7 @@ void DrawFrameScreen(app::App& app, const WorkflowMenu& menu, const WorkflowHand
   con.TextColor(White);
   if (ui.MouseInUse) {
     WaitMouseRelease(ui);
-    MouseSetPos(ui, 320, 72);
+    MouseSetPos(ui, CellPointer(41, 10));
   }
 }
 
@@ -105,7 +105,7 @@ bool Accepted(const WorkflowMenu& menu, KeyCode k) {
 
 // Ends with the whole screen as window and slot 2 shown.
 void Restore(app::App& app) {
-  app.ui.con().Window(1, 1, 80, 25);
+  app.ui.con().Window(kWholeScreen);
   RestoreScreen(app.ui, 2);
 }
 
@@ -116,7 +116,7 @@ void RunFunctionKey(app::App& app, const WorkflowMenu& menu, const WorkflowHandl
   switch (k) {
     case kDosShellKey:
       app::RunDosShell(app, 2);
-      ui.con().Window(1, 1, 80, 25);
+      ui.con().Window(kWholeScreen);
       return;
     case kRepairKey:
       if (!menu.offersFix) return;
@@ -129,7 +129,7 @@ void RunFunctionKey(app::App& app, const WorkflowMenu& menu, const WorkflowHandl
       Restore(app);
       DefaultPathsBox(app);
       if (handlers.afterDefaults) handlers.afterDefaults(app);
-      ui.con().Window(1, 1, 80, 25);
+      ui.con().Window(kWholeScreen);
       SaveScreen(ui, 2);
       return;
     case kViewKey:
