@@ -63,12 +63,20 @@ TEST_F(CreateZip, SourceSpecAfterItemOne) {
       {"own list and more", {"src/@my.lst"}, {13, 13, 27}, "@LIST.ASC   ", "",
        "@MY.LST\r\nA.TXT\r\n"},
   };
-  for (const Case& c : cases) {
-    wftest::Pc q;
+  auto marked = [](const Case& c, wftest::Pc& q) {
     for (const char* n : {"src/a.txt", "src/b.txt"}) q.v.WriteFile(n, "x");
     for (const char* n : c.files) q.v.WriteFile(n, "x");
     q.v.Key('1');
     for (uint8_t k : c.keys) q.v.Key(k);
+  };
+  for (const Case& c : cases) {
+    wftest::Pc shown;
+    marked(c, shown);
+    ASSERT_FALSE(shown.CreateZip()) << c.name;
+    EXPECT_EQ(shown.v.Text(23, 13, 12), c.spec) << c.name;
+
+    wftest::Pc q;
+    marked(c, q);
     q.v.Key('3');
     q.v.Key(' ');
     ASSERT_FALSE(q.CreateZip()) << c.name;
