@@ -18,7 +18,7 @@ VirtualPc::VirtualPc(Options o) {
   host.mouseAvailable = o.mouse;
   pc::DriveTable drives;
   drives.roots[2] = root_.string();
-  dos = std::make_unique<pc::Dos>(files, drives);
+  dos = std::make_unique<pc::Dos>(o.files ? *o.files : static_cast<pc::HostFiles&>(files), drives);
   fs::path start = root_ / o.startDir;
   fs::create_directories(start);
   if (dos->StartAt(start.string()) != pc::DosError::None)

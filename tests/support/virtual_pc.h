@@ -26,6 +26,8 @@ struct Options {
   std::string builtInPassword = "BLUEHARBOR";
   // Host directory, relative to the temporary root, that is current at start.
   std::string startDir;
+  // The file system under the DOS layer; null: the host's own, over the temporary root.
+  pc::HostFiles* files = nullptr;
 };
 
 class VirtualPc {

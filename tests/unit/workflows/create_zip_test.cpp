@@ -275,3 +275,65 @@ TEST(CreateZipName, TheNoticeLineIsBlankedWhileTheNameIsTyped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host's files, except that a write to the response file stops short, as on a full disk.
+class FullDiskForTheList : public pc::HostFiles {
+ public:
+  pc::DosError Open(const std::string& path, pc::HostOpenMode mode, int& handle) override {
+    pc::DosError e = real_.Open(path, mode, handle);
+    if (e == pc::DosError::None && path.ends_with("@list.asc")) listHandle_ = handle;
+    return e;
+  }
+  pc::DosError Write(int handle, const void* buf, size_t n, size_t& written) override {
+    return real_.Write(handle, buf, handle == listHandle_ ? n / 2 : n, written);
+  }
+  pc::DosError List(const std::string& d, pc::HostListing& out) override { return real_.List(d, out); }
+  pc::DosError Stat(const std::string& p, pc::HostEntry& out) override { return real_.Stat(p, out); }
+  pc::DosError Stamp(const std::string& d, pc::DirStamp& out) override { return real_.Stamp(d, out); }
+  pc::DosError Read(int h, void* b, size_t n, size_t& got) override { return real_.Read(h, b, n, got); }
+  pc::DosError Seek(int h, int64_t o, int w, int64_t& pos) override { return real_.Seek(h, o, w, pos); }
+  pc::DosError StatOpen(int h, pc::HostEntry& out) override { return real_.StatOpen(h, out); }
+  pc::DosError SetModTime(int h, const pc::HostTime& t) override { return real_.SetModTime(h, t); }
+  pc::DosError Close(int h) override { return real_.Close(h); }
+  pc::DosError Erase(const std::string& p) override { return real_.Erase(p); }
+  pc::DosError Rename(const std::string& a, const std::string& b) override { return real_.Rename(a, b); }
+  pc::DosError Replace(const std::string& p, std::string_view c, bool own) override {
+    return real_.Replace(p, c, own);
+  }
+  pc::DosError FreeSpace(const std::string& p, uint64_t& bytes) override { return real_.FreeSpace(p, bytes); }
+
+ private:
+  host::PosixFiles real_;
+  int listHandle_ = -1;
+};
+
+TEST(CreateZipFullDisk, AListWrittenShortRunsNothingAndKeepsTheSpec) {
+  FullDiskForTheList disk;
+  vpc::Options o = wftest::Mode(3);
+  o.files = &disk;
+  wftest::Pc p(o);
+  for (const char* n : {"src/a.txt", "src/b.txt"}) p.v.WriteFile(n, "x");
+  p.v.Key('1');
+  p.v.Key(13);
+  p.v.Key(13);
+  p.v.Key(27);
+  p.v.Key('3');
+  ASSERT_FALSE(p.CreateZip());
+  EXPECT_TRUE(p.v.children.runs.empty());
+  EXPECT_EQ(p.v.Text(33, 9, 17), "FILE/DISK Error !");
+
+  wftest::Pc q(o);
+  for (const char* n : {"src/a.txt", "src/b.txt"}) q.v.WriteFile(n, "x");
+  q.v.Key('1');
+  q.v.Key(13);
+  q.v.Key(27);
+  q.v.Key('3');
+  q.v.Key(' ');
+  ASSERT_FALSE(q.CreateZip());
+  EXPECT_TRUE(q.v.children.runs.empty());
+  EXPECT_EQ(q.v.Text(23, 13, 12), "@LIST.ASC   ");
+}
+
+}  // namespace
