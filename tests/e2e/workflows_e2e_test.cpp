@@ -88,13 +88,17 @@ struct Workflows : ::testing::Test {
     Spit(dir / "velmore.cfg", cfg);
   }
 
-  void Start() {
+  void Start(bool clickPastTitle = false) {
     std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
                                     "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
     std::string error;
     ASSERT_TRUE(term.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
     Wait("PRESS Any Key To Continue");
-    Press("x");
+    if (clickPastTitle) {
+      Click(40, 12);
+    } else {
+      Press("x");
+    }
     Wait("Please Enter Your Choice");
   }
   // Sends once the program has gone quiet, so a flush at the top of its loop or a prompt's
@@ -322,14 +326,21 @@ TEST_F(Workflows, F4WritesARepairedArchiveAndF6ListsTheEntries) {
   QuitFromMenu("4");
 }
 
-// Main menu, Unzip menu, picker, run, prompt and quitting, all by clicks.
+// The title, main menu, Unzip menu, F8 label, picker, run, prompts and quitting, all by clicks.
 TEST_F(Workflows, UnzipByClicksAlone) {
   WriteSettings();
   SourceFiles();
   ZipInto(Zips() / "mouse.zip", {"a.txt", "zz.txt"});
-  Start();
+  Start(true);
   EXPECT_EQ(term.Screen().mouse, 3);
   Click(30, 10);  // main menu item 2
+  Wait("THE UNZIPPER MENU");
+  Click(20, 25);  // F8-TEST ZIPFILE(S)
+  Wait("MOUSE.ZIP");
+  Click(23, 15);  // <ENTER>=Select marks it
+  Click(54, 15);  // <ESC>= GO!
+  Wait("FINISHED! -- PRESS Any Key to Continue");
+  Click(40, 12);
   Wait("THE UNZIPPER MENU");
   Click(34, 4);  // 1. SELECT ZIP FILE
   Wait("MOUSE.ZIP");
