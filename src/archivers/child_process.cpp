@@ -98,21 +98,21 @@ int WaitStatus(pid_t pid) {
 
 }  // namespace
 
-ChildResult RunChild(const ChildRun& run) {
-  ChildResult result;
+ToolResult RunTool(const ToolRun& run) {
+  ToolResult result;
   SpawnSetup setup;
   Fd inRead, inWrite, outRead, outWrite;
 
-  if (run.input == ChildRun::Input::Nothing) {
+  if (run.input == ToolRun::Input::Nothing) {
     ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-  } else if (run.input == ChildRun::Input::Feed) {
+  } else if (run.input == ToolRun::Input::Feed) {
     if (!MakePipe(inRead, inWrite)) {
       result.error = std::strerror(errno);
       return result;
     }
     ::posix_spawn_file_actions_adddup2(&setup.actions, inRead.get(), 0);
   }
-  const bool capture = run.output != ChildRun::Output::Terminal;
+  const bool capture = run.output != ToolRun::Output::Terminal;
   if (capture) {
     if (!MakePipe(outRead, outWrite)) {
       result.error = std::strerror(errno);
@@ -152,7 +152,7 @@ ChildResult RunChild(const ChildRun& run) {
   Fd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   if (inWrite.get() >= 0) ::fcntl(inWrite.get(), F_SETFL, O_NONBLOCK);
   size_t fed = 0;
-  if (run.input == ChildRun::Input::Feed && run.feed.empty()) inWrite.Close();
+  if (run.input == ToolRun::Input::Feed && run.feed.empty()) inWrite.Close();
 
   const int64_t deadline = run.timeLimitMs > 0 ? NowMs() + run.timeLimitMs : -1;
   bool exited = false;
@@ -235,7 +235,7 @@ ChildResult RunChild(const ChildRun& run) {
           stop();
         } else {
           result.output.append(buf, g);
-          if (run.output == ChildRun::Output::CaptureAndShow) WriteAll(1, buf, g);
+          if (run.output == ToolRun::Output::CaptureAndShow) WriteAll(1, buf, g);
         }
       } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
         outRead.Close();
@@ -244,7 +244,7 @@ ChildResult RunChild(const ChildRun& run) {
   }
 
   // What we showed ends a line, so a message of ours that follows starts its own.
-  if (run.output == ChildRun::Output::CaptureAndShow && !result.output.empty() &&
+  if (run.output == ToolRun::Output::CaptureAndShow && !result.output.empty() &&
       result.output.back() != '\n') {
     WriteAll(1, "\n", 1);
   }

@@ -10,7 +10,7 @@
 
 namespace archivers {
 
-struct ChildRun {
+struct ToolRun {
   std::string program;            // absolute path of the program file
   std::vector<std::string> argv;  // argv[0] first
   std::vector<std::string> env;   // NAME=value, the child's whole environment
@@ -30,7 +30,7 @@ struct ChildRun {
   size_t outputLimit = 0;       // bytes of captured output; 0: none
 };
 
-struct ChildResult {
+struct ToolResult {
   bool started = false;
   std::string error;  // why it did not start
   int exitCode = -1;  // when it exited by itself
@@ -40,7 +40,7 @@ struct ChildResult {
   std::string output;  // Capture modes
 };
 
-ChildResult RunChild(const ChildRun& run);
+ToolResult RunTool(const ToolRun& run);
 
 // The first executable regular file of that name in an absolute directory of `pathVar`
 // (relative and empty entries are skipped: they would run whatever lies in the user's

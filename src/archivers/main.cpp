@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   }
 
   const archivers::Session session{program, std::move(password), environ, std::getenv("PATH"),
-                                   paths};
+                                   paths, files};
   switch (program) {
     case archivers::Program::Pkzip:
       return archivers::RunPkzip(session, line);

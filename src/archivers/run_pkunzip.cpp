@@ -75,7 +75,7 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   if (!s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
   const UnzipName name(archive.host);
   if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
-  ChildRun run;
+  ToolRun run;
   run.program = unzip;
   run.argv = {"unzip"};
   run.argv.insert(run.argv.end(), options.begin(), options.end());
@@ -84,10 +84,10 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   run.env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
   if (test) {
     // Without a terminal a missing password ends the test instead of waiting for one.
-    run.input = ChildRun::Input::Nothing;
+    run.input = ToolRun::Input::Nothing;
     run.detachTerminal = true;
   }
-  const ChildResult result = RunChild(run);
+  const ToolResult result = RunTool(run);
   if (std::string problem = RunProblem("unzip", result); !problem.empty()) {
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
   }

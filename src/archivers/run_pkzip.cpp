@@ -16,14 +16,14 @@ int RunZip(const Session& s, std::vector<std::string> args, const std::vector<st
            bool nothingToDoIsGood) {
   std::string zip;
   if (!s.FindInfoZip("zip", zip)) return kExitNotStarted;
-  ChildRun run;
+  ToolRun run;
   run.program = zip;
   run.argv = {"zip"};
   run.argv.insert(run.argv.end(), args.begin(), args.end());
   run.env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Zip);
-  run.input = ChildRun::Input::Feed;
+  run.input = ToolRun::Input::Feed;
   for (const std::string& name : names) run.feed += name + "\n";
-  const ChildResult result = RunChild(run);
+  const ToolResult result = RunTool(run);
   if (std::string problem = RunProblem("zip", result); !problem.empty()) {
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
   }
@@ -50,7 +50,7 @@ bool CheckWritable(const Session& s, const ArchivePath& archive, int& code) {
     code = s.Fail(kExitCannotAccess, "cannot write in the directory of " + archive.dosName);
     return false;
   }
-  if (archive.exists && !FileWritable(archive.host)) {
+  if (archive.exists && !FileWritable(s.files, archive.host)) {
     code = s.Fail(kExitCannotAccess, "the archive is read-only: " + archive.dosName);
     return false;
   }
@@ -112,11 +112,11 @@ int EditComment(const Session& s, const ArchivePath& archive) {
   if (!CheckWritable(s, archive, code)) return code;
   std::cout << "Type the archive comment; end it with a line holding only \".\" or with Ctrl+D."
             << std::endl;
-  ChildRun run;
+  ToolRun run;
   run.program = zip;
   run.argv = {"zip", "-z", archive.host};
   run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Zip);
-  const ChildResult result = RunChild(run);
+  const ToolResult result = RunTool(run);
   if (std::string problem = RunProblem("zip", result); !problem.empty()) {
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
   }

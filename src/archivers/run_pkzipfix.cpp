@@ -43,15 +43,15 @@ bool ChooseOutput(const Session& s, std::string& dosName, std::string& host) {
   return false;
 }
 
-ChildRun ZipRun(const Session& s, const std::string& zip, std::vector<std::string> argv,
+ToolRun ZipRun(const Session& s, const std::string& zip, std::vector<std::string> argv,
                 std::string answers, uint64_t archiveSize) {
-  ChildRun run;
+  ToolRun run;
   run.program = zip;
   run.argv = std::move(argv);
   run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Zip);
-  run.input = ChildRun::Input::Feed;
+  run.input = ToolRun::Input::Feed;
   run.feed = std::move(answers);
-  run.output = ChildRun::Output::CaptureAndShow;
+  run.output = ToolRun::Output::CaptureAndShow;
   run.detachTerminal = true;
   // Room for a line per entry of a large archive; a question asked in a loop fills it
   // within a fraction of a second.
@@ -76,14 +76,14 @@ int Finish(const Session& s, const std::string& unzip, const std::string& made,
     verdict = "its entries are encrypted and were not tested.";
   } else {
     const UnzipName name(made);
-    ChildRun run;
+    ToolRun run;
     run.program = unzip;
     run.argv = {"unzip", "-tqq", name.arg()};
     run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Unzip);
-    run.input = ChildRun::Input::Nothing;
-    run.output = ChildRun::Output::Capture;
+    run.input = ToolRun::Input::Nothing;
+    run.output = ToolRun::Output::Capture;
     run.detachTerminal = true;
-    const ChildResult test = RunChild(run);
+    const ToolResult test = RunTool(run);
     if (test.started && test.exitCode == 0) {
       verdict = "it passes its test.";
     } else {
@@ -92,8 +92,8 @@ int Finish(const Session& s, const std::string& unzip, const std::string& made,
       code = kExitWarning;
     }
   }
-  if (!WorkDir::MoveOut(made, target)) {
-    return s.Fail(kExitCannotAccess, "cannot write " + dosName + ": " + std::strerror(errno));
+  if (const pc::DosError e = WorkDir::MoveOut(s.files, made, target); e != pc::DosError::None) {
+    return s.Fail(kExitCannotAccess, DosErrorText(e, dosName));
   }
   std::cout << dosName << " written with " << entries.size()
             << (entries.size() == 1 ? " entry; " : " entries; ") << verdict << std::endl;
@@ -130,8 +130,8 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   const uint64_t size = static_cast<uint64_t>(st.st_size);
 
   // -F asks only where the other parts of a split archive are: "q" gives up.
-  const ChildResult fixed =
-      RunChild(ZipRun(s, zip, {"zip", "-F", archive.host, "--out", made}, "q\n", size));
+  const ToolResult fixed =
+      RunTool(ZipRun(s, zip, {"zip", "-F", archive.host, "--out", made}, "q\n", size));
   if (RunProblem("zip", fixed).empty() && fixed.exitCode == 0 && Exists(made)) {
     return Finish(s, unzip, made, outHost, outDos);
   }
@@ -153,8 +153,8 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
                     std::string("cannot write a working copy: ") + std::strerror(err));
   }
   // "Is this a single-disk archive?" yes; then "q" to any question about split parts.
-  const ChildResult salvage =
-      RunChild(ZipRun(s, zip, {"zip", "-FF", source, "--out", made}, "y\nq\n", size));
+  const ToolResult salvage =
+      RunTool(ZipRun(s, zip, {"zip", "-FF", source, "--out", made}, "y\nq\n", size));
   if (std::string problem = RunProblem("zip -FF", salvage); !problem.empty()) {
     return s.Fail(salvage.started ? kExitArchiveError : kExitNotStarted,
                   problem + "; " + archive.dosName + " could not be repaired");

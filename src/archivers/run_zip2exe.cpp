@@ -60,7 +60,7 @@ int RunZip2exe(const Session& s, const CommandLine& line) {
   if (!DirectoryWritable(cwd))
     return s.Fail(kExitCannotAccess, "cannot write in the current directory");
   struct stat st {};
-  if (::lstat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !FileWritable(target))) {
+  if (::lstat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !FileWritable(s.files, target))) {
     return s.Fail(kExitCannotAccess, exeName + " exists and cannot be replaced");
   }
 
@@ -78,12 +78,12 @@ int RunZip2exe(const Session& s, const CommandLine& line) {
                   std::string("cannot write ") + exeName + ": " + std::strerror(err));
   }
 
-  ChildRun run;
+  ToolRun run;
   run.program = zip;
   run.argv = {"zip", "-A", made};
   run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Zip);
-  run.input = ChildRun::Input::Nothing;
-  const ChildResult result = RunChild(run);
+  run.input = ToolRun::Input::Nothing;
+  const ToolResult result = RunTool(run);
   if (std::string problem = RunProblem("zip -A", result);
       !problem.empty() || result.exitCode != 0) {
     return s.Fail(result.started ? MapZipExit(result.exitCode, false) : kExitNotStarted,

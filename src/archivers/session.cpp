@@ -40,6 +40,8 @@ std::string DosErrorText(pc::DosError error, std::string_view dosPath) {
       return "path not found: " + name;
     case pc::DosError::AccessDenied:
       return "access denied: " + name;
+    case pc::DosError::FileExists:
+      return "already exists: " + name;
     case pc::DosError::InvalidDrive:
       return "no such drive: " + name;
     default:
@@ -86,7 +88,7 @@ bool ResolveArchive(const Session& s, std::string_view dosName, bool mustExist, 
   return true;
 }
 
-std::string RunProblem(std::string_view tool, const ChildResult& result) {
+std::string RunProblem(std::string_view tool, const ToolResult& result) {
   const std::string name(tool);
   if (!result.started) return "cannot start " + name + ": " + result.error;
   if (result.timedOut) return name + " ran too long and was stopped";
@@ -101,9 +103,9 @@ bool DirectoryWritable(const std::string& hostDir) {
          ::access(hostDir.c_str(), W_OK | X_OK) == 0;
 }
 
-bool FileWritable(const std::string& hostPath) {
-  struct stat st {};
-  return ::stat(hostPath.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0 &&
+bool FileWritable(pc::HostFiles& files, const std::string& hostPath) {
+  pc::HostEntry entry;
+  return files.Stat(hostPath, entry) == pc::DosError::None && !entry.readOnly &&
          ::access(hostPath.c_str(), W_OK) == 0;
 }
 

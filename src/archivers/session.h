@@ -19,6 +19,7 @@ struct Session {
   char** environment = nullptr;
   const char* pathVar = nullptr;  // PATH, where Info-ZIP is looked for
   DosPaths& paths;
+  pc::HostFiles& files;  // the host's file rules, as the DOS model under `paths` sees them
 
   const std::string* Password() const { return password.given ? &password.password : nullptr; }
 
@@ -46,7 +47,7 @@ bool ResolveArchive(const Session& s, std::string_view dosName, bool mustExist, 
 
 // What to say when Info-ZIP could not be started or did not end by itself; empty when it
 // ran and exited.
-std::string RunProblem(std::string_view tool, const ChildResult& result);
+std::string RunProblem(std::string_view tool, const ToolResult& result);
 
 // A DOS error in words, about a named path.
 std::string DosErrorText(pc::DosError error, std::string_view dosPath);
@@ -54,9 +55,9 @@ std::string DosErrorText(pc::DosError error, std::string_view dosPath);
 // Whether a directory (host) takes new files. DOS has no read-only directories, so this is
 // the host's answer.
 bool DirectoryWritable(const std::string& hostDir);
-// Whether an existing file may be replaced: its owner may write it. The owner bit decides
-// even for root, as DOS read-only does.
-bool FileWritable(const std::string& hostPath);
+// Whether an existing file may be replaced: it is not read-only by the host's rule (the
+// owner bit, which decides even for root) and we may write it.
+bool FileWritable(pc::HostFiles& files, const std::string& hostPath);
 
 // The directory part of a host path ("/a/b.zip" -> "/a").
 std::string HostDirOf(const std::string& hostPath);

@@ -16,14 +16,14 @@ int ViewArchive(const Session& s, const ArchivePath& archive, const std::string&
   if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
 
   const bool sorted = !sortKeys.empty() || reverse;
-  ChildRun run;
+  ToolRun run;
   run.program = unzip;
   run.argv = {"unzip", "-v", name.arg()};
   run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Unzip);
-  run.input = ChildRun::Input::Nothing;
+  run.input = ToolRun::Input::Nothing;
   run.detachTerminal = true;
-  if (sorted) run.output = ChildRun::Output::Capture;
-  const ChildResult result = RunChild(run);
+  if (sorted) run.output = ToolRun::Output::Capture;
+  const ToolResult result = RunTool(run);
   if (std::string problem = RunProblem("unzip", result); !problem.empty()) {
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
   }

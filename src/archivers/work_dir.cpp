@@ -4,7 +4,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <vector>
 
 namespace archivers {
@@ -30,11 +29,9 @@ WorkDir::~WorkDir() {
   ::rmdir(path_.c_str());
 }
 
-bool WorkDir::MoveOut(const std::string& from, const std::string& target) {
-  // link() refuses an existing target, where rename() would replace it.
-  if (::link(from.c_str(), target.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
+pc::DosError WorkDir::MoveOut(pc::HostFiles& files, const std::string& from,
+                              const std::string& target) {
+  return files.Rename(from, target);
 }
 
 }  // namespace archivers

@@ -165,50 +165,50 @@ TEST(FindTool, MissingToolNamesItsPackage) {
   EXPECT_EQ(FindTool("sh", "/nonexistent:/bin").path, "/bin/sh");
 }
 
-ChildRun Program(std::vector<std::string> argv) {
-  ChildRun run;
+ToolRun Program(std::vector<std::string> argv) {
+  ToolRun run;
   run.program = FindOnPath(argv[0], "/usr/bin:/bin").value_or("");
   run.argv = std::move(argv);
   return run;
 }
 
-TEST(RunChild, FeedsStdinAndCapturesOutput) {
-  ChildRun run = Program({"cat"});
-  run.input = ChildRun::Input::Feed;
+TEST(RunTool, FeedsStdinAndCapturesOutput) {
+  ToolRun run = Program({"cat"});
+  run.input = ToolRun::Input::Feed;
   run.feed = std::string(1 << 20, 'x') + "end";  // more than a pipe holds at once
-  run.output = ChildRun::Output::Capture;
-  const ChildResult r = RunChild(run);
+  run.output = ToolRun::Output::Capture;
+  const ToolResult r = RunTool(run);
   ASSERT_TRUE(r.started) << r.error;
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.output, run.feed);
 }
 
-TEST(RunChild, StopsEndlessOutputAtItsLimit) {
-  ChildRun run = Program({"yes", "again"});
-  run.input = ChildRun::Input::Nothing;
-  run.output = ChildRun::Output::Capture;
+TEST(RunTool, StopsEndlessOutputAtItsLimit) {
+  ToolRun run = Program({"yes", "again"});
+  run.input = ToolRun::Input::Nothing;
+  run.output = ToolRun::Output::Capture;
   run.outputLimit = 1 << 16;
-  const ChildResult r = RunChild(run);
+  const ToolResult r = RunTool(run);
   EXPECT_TRUE(r.outputOverflow);
   EXPECT_NE(r.signal, 0);
   EXPECT_LE(r.output.size(), run.outputLimit);
 }
 
-TEST(RunChild, StopsAtItsTimeLimit) {
-  ChildRun run = Program({"sleep", "30"});
+TEST(RunTool, StopsAtItsTimeLimit) {
+  ToolRun run = Program({"sleep", "30"});
   run.timeLimitMs = 100;
-  const ChildResult r = RunChild(run);
+  const ToolResult r = RunTool(run);
   EXPECT_TRUE(r.timedOut);
   EXPECT_EQ(r.signal, SIGTERM);
 }
 
-TEST(RunChild, ReportsExitCodesAndProgramsThatDoNotStart) {
-  ChildRun run = Program({"false"});
-  EXPECT_EQ(RunChild(run).exitCode, 1);
-  ChildRun missing;
+TEST(RunTool, ReportsExitCodesAndProgramsThatDoNotStart) {
+  ToolRun run = Program({"false"});
+  EXPECT_EQ(RunTool(run).exitCode, 1);
+  ToolRun missing;
   missing.program = "/nonexistent/zip";
   missing.argv = {"zip"};
-  const ChildResult r = RunChild(missing);
+  const ToolResult r = RunTool(missing);
   EXPECT_FALSE(r.started);
   EXPECT_FALSE(r.error.empty());
 }
