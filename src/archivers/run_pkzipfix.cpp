@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +14,9 @@
 #include "archivers/operations.h"
 #include "archivers/unzip_name.h"
 #include "archivers/work_dir.h"
+#include "archivers/zip_check.h"
 #include "archivers/zip_layout.h"
-#include "pc/ascii.h"
+#include "archivers/zip_mend.h"
 
 namespace archivers {
 namespace {
@@ -27,7 +27,7 @@ bool Exists(const std::string& host) {
 }
 
 // pkfixed.zip, or the first free pkfixNNN.zip when that is taken (in any case).
-bool ChooseOutput(const Session& s, std::string& dosName, std::string& host) {
+bool ChooseOutput(const Session& s, std::string& host) {
   for (int n = 0; n < 1000; ++n) {
     char name[16];
     if (n == 0) {
@@ -36,7 +36,6 @@ bool ChooseOutput(const Session& s, std::string& dosName, std::string& host) {
       std::snprintf(name, sizeof name, "pkfix%03d.zip", n);
     }
     if (s.paths.Resolve(name, host) == pc::DosError::None && !Exists(host)) {
-      dosName = pc::UpperAscii(name);
       return true;
     }
   }
@@ -60,22 +59,41 @@ ToolRun ZipRun(const Session& s, const std::string& zip, std::vector<std::string
   return run;
 }
 
-// The new archive lists entries and passes unzip -t (encrypted entries cannot be tested
-// without the password; their directory has to do). The file is moved out only then.
-int Finish(const Session& s, const std::string& unzip, const std::string& made,
-           const std::string& target, const std::string& dosName) {
-  std::vector<CentralEntry> entries;
-  if (!ReadCentralDirectory(made, entries) || entries.empty()) {
+// "6 of the 9 entries", "all 9 entries", "6 of at least 7 entries".
+std::string RecoveredText(uint64_t recovered, const std::optional<EntryClaim>& claim) {
+  const auto entries = [](uint64_t n) { return std::to_string(n) + (n == 1 ? " entry" : " entries"); };
+  if (!claim || claim->count <= recovered) {
+    return (claim && claim->exact && recovered > 1 ? "all " : "") + entries(recovered);
+  }
+  return std::to_string(recovered) + " of " + (claim->exact ? "the " : "at least ") +
+         entries(claim->count);
+}
+
+// Info-ZIP's copy gets a central directory of our own, which must satisfy our strict
+// reading and unzip -t (encrypted entries cannot be tested without the password; their
+// headers have to do) before it is called good. The file is moved out only then.
+int Finish(const Session& s, const WorkDir& work, const std::string& unzip,
+           const std::string& made, const std::string& target,
+           const std::optional<EntryClaim>& claim) {
+  MendedDirectory mended;
+  if (!MendCentralDirectory(made, UserUmask(), mended)) {
     return s.Fail(kExitArchiveError, "nothing in the archive could be saved");
   }
-  bool encrypted = false;
-  for (const CentralEntry& e : entries) encrypted = encrypted || e.encrypted();
+  const std::string written = target.substr(target.find_last_of('/') + 1);
+  const std::string result = work.File("mended.zip");
+  if (const pc::DosError e = WriteMended(s.files, made, mended, result); e != pc::DosError::None)
+    return s.Fail(e == pc::DosError::WriteFault ? kExitDiskFull : kExitCannotAccess,
+                  DosErrorText(e, written));
   int code = kExitGood;
   std::string verdict;
-  if (encrypted) {
+  const ArchiveCheck check = CheckArchive(result);
+  if (!check.sound) {
+    verdict = "but it fails its check: " + check.problem + ".";
+    code = kExitWarning;
+  } else if (check.encrypted) {
     verdict = "its entries are encrypted and were not tested.";
   } else {
-    const UnzipName name(made);
+    const UnzipName name(result);
     ToolRun run;
     run.program = unzip;
     run.argv = {"unzip", "-tqq", name.arg()};
@@ -92,11 +110,13 @@ int Finish(const Session& s, const std::string& unzip, const std::string& made,
       code = kExitWarning;
     }
   }
-  if (const pc::DosError e = WorkDir::MoveOut(s.files, made, target); e != pc::DosError::None) {
-    return s.Fail(kExitCannotAccess, DosErrorText(e, dosName));
+  if (const pc::DosError e = WorkDir::MoveOut(s.files, result, target); e != pc::DosError::None) {
+    return s.Fail(kExitCannotAccess, DosErrorText(e, written));
   }
-  std::cout << dosName << " written with " << entries.size()
-            << (entries.size() == 1 ? " entry; " : " entries; ") << verdict << std::endl;
+  const uint64_t recovered = check.sound ? check.entries : mended.entries;
+  if (claim && recovered < claim->count) code = kExitWarning;
+  std::cout << written << " written with " << RecoveredText(recovered, claim) << " recovered; "
+            << verdict << std::endl;
   return code;
 }
 
@@ -117,8 +137,8 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   const std::string cwd = s.paths.HostCurrentDir();
   if (!DirectoryWritable(cwd))
     return s.Fail(kExitCannotAccess, "cannot write in the current directory");
-  std::string outDos, outHost;
-  if (!ChooseOutput(s, outDos, outHost))
+  std::string outHost;
+  if (!ChooseOutput(s, outHost))
     return s.Fail(kExitCannotAccess, "no free name for the repaired archive");
   const WorkDir work(cwd, "pkzipfix");
   if (!work.ok())
@@ -128,12 +148,13 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   struct stat st {};
   ::stat(archive.host.c_str(), &st);
   const uint64_t size = static_cast<uint64_t>(st.st_size);
+  const std::optional<EntryClaim> claim = ClaimedEntries(archive.host);
 
   // -F asks only where the other parts of a split archive are: "q" gives up.
   const ToolResult fixed =
       RunTool(ZipRun(s, zip, {"zip", "-F", archive.host, "--out", made}, "q\n", size));
   if (RunProblem("zip", fixed).empty() && fixed.exitCode == 0 && Exists(made)) {
-    return Finish(s, unzip, made, outHost, outDos);
+    return Finish(s, work, unzip, made, outHost, claim);
   }
   ::unlink(made.c_str());
   std::cout << "\nzip -F could not repair " << archive.dosName << "; salvaging with zip -FF.\n"
@@ -163,7 +184,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
     return s.Fail(kExitArchiveError, archive.dosName + " could not be repaired (zip -FF exit " +
                                          std::to_string(salvage.exitCode) + ")");
   }
-  return Finish(s, unzip, made, outHost, outDos);
+  return Finish(s, work, unzip, made, outHost, claim);
 }
 
 }  // namespace archivers

@@ -109,6 +109,13 @@ bool FileWritable(pc::HostFiles& files, const std::string& hostPath) {
          ::access(hostPath.c_str(), W_OK) == 0;
 }
 
+uint32_t UserUmask() {
+  // umask() can only be read by setting it; we are single-threaded, so nothing sees the 0.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<uint32_t>(mask);
+}
+
 std::string HostDirOf(const std::string& hostPath) {
   const size_t cut = hostPath.find_last_of('/');
   if (cut == std::string::npos) return ".";

@@ -59,6 +59,9 @@ bool DirectoryWritable(const std::string& hostDir);
 // owner bit, which decides even for root) and we may write it.
 bool FileWritable(pc::HostFiles& files, const std::string& hostPath);
 
+// The permission bits the user withholds from new files.
+uint32_t UserUmask();
+
 // The directory part of a host path ("/a/b.zip" -> "/a").
 std::string HostDirOf(const std::string& hostPath);
 

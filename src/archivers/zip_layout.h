@@ -19,6 +19,14 @@ struct CentralEntry {
 // archive at all). Handles zip64 and data in front of the archive (a self-extractor).
 bool ReadCentralDirectory(const std::string& path, std::vector<CentralEntry>& out);
 
+// How many entries a damaged archive held: what its end record says (exact), or, when it
+// has none, the most headers of one kind left in it (at least that many).
+struct EntryClaim {
+  uint64_t count = 0;
+  bool exact = false;
+};
+std::optional<EntryClaim> ClaimedEntries(const std::string& path);
+
 // The file begins with the signature of a local entry header.
 bool BeginsWithLocalHeader(const std::string& path);
 

@@ -1,0 +1,85 @@
+#include "archivers/zip_check.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "archivers/le_bytes.h"
+#include "archivers/zip_records.h"
+
+namespace archivers {
+namespace {
+
+std::string EntryProblem(const ArchiveFile& file, const CentralHeader& c, uint64_t dirStart,
+                         std::pair<uint64_t, uint64_t>& span) {
+  if (!c.wideFieldsFound) return "its zip64 field lacks a size or offset";
+  if (!ExtraWellFormed(c.extra)) return "its central extra field is malformed";
+  if (c.disk != 0) return "it lies on another disk";
+  if (c.name.empty()) return "it has no name";
+  LocalHeader local;
+  if (c.offset >= dirStart || !ReadLocalHeader(file, c.offset, local))
+    return "no local header where the directory says";
+  if (local.name != c.name) return "its local header has another name";
+  if (local.method != c.method) return "its local header has another method";
+  if ((local.flags & kFlagEncrypted) != (c.flags & kFlagEncrypted))
+    return "its local header disagrees on encryption";
+  if (!ExtraWellFormed(local.extra)) return "its local extra field is malformed";
+  if ((local.flags & kFlagDescriptor) == 0 &&
+      (local.crc != c.crc || local.packed != c.packed || local.size != c.size))
+    return "its local header has another check sum or size";
+  const uint64_t end = EntryDataEnd(file, local, c.crc, c.packed, c.size);
+  if (end == 0) return "its data descriptor disagrees with the directory";
+  if (end > dirStart) return "its data runs into the central directory";
+  span = {c.offset, end};
+  return {};
+}
+
+ArchiveCheck Bad(std::string problem) {
+  ArchiveCheck check;
+  check.problem = std::move(problem);
+  return check;
+}
+
+}  // namespace
+
+ArchiveCheck CheckArchive(const std::string& path) {
+  const ArchiveFile file(path);
+  if (!file.ok()) return Bad("it cannot be read");
+  EndRecord end;
+  if (!FindEndRecord(file, end)) return Bad("it has no end record");
+  if (end.at + kEndSize + end.comment.size() != file.size())
+    return Bad("bytes follow its end record");
+  if (!end.singleDisk) return Bad("its end record speaks of other disks");
+  if (end.zip64 && end.locatorOffset != end.dirEnd)
+    return Bad("its zip64 locator points elsewhere");
+  if (end.dirSize > end.dirEnd || end.dirOffset != end.dirEnd - end.dirSize)
+    return Bad("its central directory is not where the end record says");
+  if (end.count > end.dirSize / kCentralSize) return Bad("its end record claims too many entries");
+
+  Bytes dir(static_cast<size_t>(end.dirSize));
+  if (!file.Read(end.dirOffset, dir)) return Bad("its central directory cannot be read");
+  ArchiveCheck check;
+  std::vector<std::pair<uint64_t, uint64_t>> spans;
+  size_t at = 0;
+  for (uint64_t k = 0; k < end.count; ++k) {
+    CentralHeader c;
+    if (!ParseCentralHeader(dir, at, c))
+      return Bad("central header " + std::to_string(k + 1) + " is not whole");
+    std::pair<uint64_t, uint64_t> span;
+    if (std::string why = EntryProblem(file, c, end.dirOffset, span); !why.empty())
+      return Bad("entry " + std::to_string(k + 1) + " (" + c.name + "): " + why);
+    spans.push_back(span);
+    check.encrypted = check.encrypted || (c.flags & kFlagEncrypted) != 0;
+    at += c.recordSize;
+  }
+  if (at != dir.size()) return Bad("its central directory holds more than its entries");
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i].first < spans[i - 1].second) return Bad("two of its entries overlap");
+  }
+  check.sound = true;
+  check.entries = end.count;
+  return check;
+}
+
+}  // namespace archivers

@@ -1,0 +1,30 @@
+#pragma once
+// Info-ZIP's repair leaves a central directory that its own unzip accepts and stricter
+// readers refuse (extra fields of garbage, times and attributes lost). The mend builds a
+// new directory from the local headers, which the repair copied as they were; it only
+// computes records, and writing them is WriteMended's.
+#include <cstdint>
+#include <string>
+
+#include "pc/host_files.h"
+
+namespace archivers {
+
+struct MendedDirectory {
+  uint64_t keep = 0;  // the bytes of the repaired file kept as they are, from its start
+  std::string tail;   // the central directory and end record that follow them
+  uint64_t entries = 0;
+};
+
+// One central header for every entry of `path` whose local header, data and descriptor
+// are whole and overlap no other: name, method, flags, time, check sum and sizes from
+// the local header; extra fields kept where well formed and agreeing on the time, else
+// rebuilt from the local ones; attributes a regular file's (0644, or a directory's 0755,
+// less `umask`) where they are not sane Unix ones. False when no entry is whole.
+bool MendCentralDirectory(const std::string& path, uint32_t umask, MendedDirectory& out);
+
+// The kept bytes of `from` and the new tail, into the new file `to`.
+pc::DosError WriteMended(pc::HostFiles& files, const std::string& from,
+                         const MendedDirectory& mended, const std::string& to);
+
+}  // namespace archivers
