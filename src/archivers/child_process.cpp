@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archivers/shown_lines.h"
+
 namespace archivers {
 namespace {
 
@@ -152,6 +154,7 @@ ToolResult RunTool(const ToolRun& run) {
   Fd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   if (inWrite.get() >= 0) ::fcntl(inWrite.get(), F_SETFL, O_NONBLOCK);
   size_t fed = 0;
+  ShownLines shown(run.hiddenLines);
   if (run.input == ToolRun::Input::Feed && run.feed.empty()) inWrite.Close();
 
   const int64_t deadline = run.timeLimitMs > 0 ? NowMs() + run.timeLimitMs : -1;
@@ -235,7 +238,10 @@ ToolResult RunTool(const ToolRun& run) {
           stop();
         } else {
           result.output.append(buf, g);
-          if (run.output == ToolRun::Output::CaptureAndShow) WriteAll(1, buf, g);
+          if (run.output == ToolRun::Output::CaptureAndShow) {
+            const std::string text = shown.Take({buf, g});
+            WriteAll(1, text.data(), text.size());
+          }
         }
       } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
         outRead.Close();
@@ -244,9 +250,9 @@ ToolResult RunTool(const ToolRun& run) {
   }
 
   // What we showed ends a line, so a message of ours that follows starts its own.
-  if (run.output == ToolRun::Output::CaptureAndShow && !result.output.empty() &&
-      result.output.back() != '\n') {
-    WriteAll(1, "\n", 1);
+  if (run.output == ToolRun::Output::CaptureAndShow) {
+    const std::string rest = shown.Finish();
+    WriteAll(1, rest.data(), rest.size());
   }
   const int status = WaitStatus(pid);
   if (WIFEXITED(status)) {

@@ -24,6 +24,7 @@ struct ToolRun {
   // stdout as they come, ending with a line break.
   enum class Output : uint8_t { Terminal, Capture, CaptureAndShow };
   Output output = Output::Terminal;
+  std::vector<std::string> hiddenLines;  // CaptureAndShow: lines beginning so are not shown
 
   bool detachTerminal = false;  // own session: the child cannot open /dev/tty to ask anything
   int64_t timeLimitMs = 0;      // 0: none

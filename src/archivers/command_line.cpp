@@ -14,8 +14,9 @@ CommandLine SplitCommandLine(int argc, char** argv, const std::vector<int>& pass
     if (arg.empty()) continue;
     if (arg[0] == '-' || arg[0] == '/') {
       const std::string letters = arg.substr(1);
-      if (letters == "h" || letters == "H" || letters == "?") line.help = true;
+      if (letters == "h" || letters == "H" || letters == "?" || arg == "--help") line.help = true;
       line.switches.push_back(letters);
+      line.typed.push_back(arg);
     } else {
       line.operands.push_back(arg);
     }

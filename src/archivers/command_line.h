@@ -8,8 +8,9 @@ namespace archivers {
 
 struct CommandLine {
   std::vector<std::string> switches;  // the letters after '-' or '/', in the order given
+  std::vector<std::string> typed;     // each switch as it was typed, for messages
   std::vector<std::string> operands;
-  bool help = false;  // /h, -h, /? or -? anywhere
+  bool help = false;  // /h, -h, /?, -? or --help anywhere
 };
 
 // argv[1..]; the password switches (already blanked) are left out.

@@ -1,6 +1,7 @@
 #include "archivers/dos_paths.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 #include <utility>
@@ -14,6 +15,12 @@ namespace {
 std::string DirectoryPart(std::string_view mask) {
   const size_t cut = mask.find_last_of("\\/:");
   return cut == std::string_view::npos ? std::string() : std::string(mask.substr(0, cut + 1));
+}
+
+bool UnreadableDirectory(const std::string& host) {
+  struct stat st {};
+  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::access(host.c_str(), R_OK | X_OK) != 0;
 }
 
 struct MatchWalk {
@@ -36,7 +43,8 @@ struct MatchWalk {
     pc::FindState state;
     pc::FindResult found;
     pc::DosError e = dos.FindFirst(dir + std::string(mask), 0, state, found);
-    if (e == pc::DosError::PathNotFound) return e;
+    if (e == pc::DosError::PathNotFound)
+      return UnreadableDirectory(hostDir) ? pc::DosError::AccessDenied : e;
     for (; e == pc::DosError::None; e = dos.FindNext(state, found)) {
       if ((found.attr & pc::kAttrDirectory) == 0)
         out.push_back(pc::JoinHostPath(hostDir, found.hostName));
@@ -59,6 +67,19 @@ struct MatchWalk {
 
 bool HasWildcards(std::string_view dosPath) {
   return dosPath.find_first_of("*?") != std::string_view::npos;
+}
+
+pc::DosError DosPaths::Resolve(std::string_view dosPath, std::string& hostPath) const {
+  const pc::DosError e = dos_.Resolve(dosPath, hostPath);
+  if (e != pc::DosError::PathNotFound && e != pc::DosError::FileNotFound) return e;
+  // The nearest directory on the way that DOS finds decides.
+  for (size_t cut = dosPath.find_last_of("\\/"); cut != std::string_view::npos && cut > 0;
+       cut = dosPath.find_last_of("\\/", cut - 1)) {
+    std::string dir;
+    if (dos_.Resolve(dosPath.substr(0, cut), dir) == pc::DosError::None)
+      return UnreadableDirectory(dir) ? pc::DosError::AccessDenied : e;
+  }
+  return e;
 }
 
 pc::DosError DosPaths::Match(std::string_view mask, bool recurse,

@@ -18,14 +18,14 @@ class DosPaths {
   pc::DosError Start(const std::string& hostCwd) { return dos_.StartAt(hostCwd); }
   std::string HostCurrentDir() const { return dos_.HostCurrentDir(); }
 
-  // A path without wildcards; its last component need not exist.
-  pc::DosError Resolve(std::string_view dosPath, std::string& hostPath) const {
-    return dos_.Resolve(dosPath, hostPath);
-  }
+  // A path without wildcards; its last component need not exist. A directory on the way
+  // that exists but may not be read is AccessDenied, where DOS alone says it is not there.
+  pc::DosError Resolve(std::string_view dosPath, std::string& hostPath) const;
 
   // The regular files a DOS mask ("SUB\*.*", "*.TXT") names, hidden ones left out, as
   // DOS lists them; with `recurse` those of every subdirectory below too. PathNotFound
-  // when the directory is missing; an empty list when nothing matches.
+  // when the directory is missing, AccessDenied when it may not be read; an empty list
+  // when nothing matches.
   pc::DosError Match(std::string_view mask, bool recurse, std::vector<std::string>& hostPaths);
 
  private:

@@ -51,6 +51,8 @@ ToolRun ZipRun(const Session& s, const std::string& zip, std::vector<std::string
   run.input = ToolRun::Input::Feed;
   run.feed = std::move(answers);
   run.output = ToolRun::Output::CaptureAndShow;
+  // Questions answered for the user, and offsets zip puts right itself.
+  run.hiddenLines = {"Is this a single-disk archive?", "Zip entry offsets appear off by"};
   run.detachTerminal = true;
   // Room for a line per entry of a large archive; a question asked in a loop fills it
   // within a fraction of a second.
@@ -124,7 +126,7 @@ int Finish(const Session& s, const WorkDir& work, const std::string& unzip,
 
 int RunPkzipfix(const Session& s, const CommandLine& line) {
   if (!line.switches.empty())
-    return s.Fail(kExitBadParameters, "unknown switch \"-" + line.switches[0] + "\"");
+    return s.Fail(kExitBadParameters, "unknown switch \"" + line.typed[0] + "\"");
   if (s.password.given) return s.Fail(kExitBadParameters, "pkzipfix takes no password");
   if (line.operands.size() != 1)
     return s.Fail(kExitBadParameters, "name the one archive to repair");

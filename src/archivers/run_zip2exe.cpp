@@ -31,7 +31,7 @@ std::string ExeName(const std::string& hostPath) {
 
 int RunZip2exe(const Session& s, const CommandLine& line) {
   if (!line.switches.empty())
-    return s.Fail(kExitBadParameters, "unknown switch \"-" + line.switches[0] + "\"");
+    return s.Fail(kExitBadParameters, "unknown switch \"" + line.typed[0] + "\"");
   if (s.password.given) return s.Fail(kExitBadParameters, "zip2exe takes no password");
   if (line.operands.size() != 1)
     return s.Fail(kExitBadParameters, "name the one archive to convert");
@@ -80,7 +80,8 @@ int RunZip2exe(const Session& s, const CommandLine& line) {
 
   ToolRun run;
   run.program = zip;
-  run.argv = {"zip", "-A", made};
+  // Quiet: zip would report the offsets it puts right, which is the point of the run.
+  run.argv = {"zip", "-qA", made};
   run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Zip);
   run.input = ToolRun::Input::Nothing;
   const ToolResult result = RunTool(run);

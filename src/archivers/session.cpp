@@ -39,7 +39,7 @@ std::string DosErrorText(pc::DosError error, std::string_view dosPath) {
     case pc::DosError::PathNotFound:
       return "path not found: " + name;
     case pc::DosError::AccessDenied:
-      return "access denied: " + name;
+      return "permission denied: " + name;
     case pc::DosError::FileExists:
       return "already exists: " + name;
     case pc::DosError::InvalidDrive:
@@ -58,7 +58,10 @@ bool ResolveArchive(const Session& s, std::string_view dosName, bool mustExist, 
     code = s.Fail(kExitBadParameters, "not an archive name: " + out.dosName);
     return false;
   }
-  if (last.find('.') == std::string::npos) out.dosName += ".ZIP";
+  // The extension follows the name's case: "test" gives test.zip, "Test" Test.ZIP.
+  if (last.find('.') == std::string::npos)
+    out.dosName += last.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos ? ".zip"
+                                                                                          : ".ZIP";
   if (HasWildcards(out.dosName)) {
     code = s.Fail(kExitBadParameters, "an archive name cannot hold wildcards: " + out.dosName);
     return false;

@@ -5,7 +5,11 @@
 namespace archivers {
 namespace {
 
-std::string Quoted(const std::string& sw) { return "\"-" + sw + "\""; }
+// Switch n as the user typed it, in quotes.
+std::string Quoted(const std::vector<std::string>& switches, const std::vector<std::string>& typed,
+                   size_t n) {
+  return "\"" + (n < typed.size() ? typed[n] : "-" + switches[n]) + "\"";
+}
 
 bool SetAction(PkzipSwitches& out, ZipAction action, std::string& error) {
   if (out.actionGiven && out.action != action) {
@@ -20,8 +24,9 @@ bool SetAction(PkzipSwitches& out, ZipAction action, std::string& error) {
 }  // namespace
 
 bool ParsePkzipSwitches(const std::vector<std::string>& switches, PkzipSwitches& out,
-                        std::string& error) {
-  for (const std::string& sw : switches) {
+                        std::string& error, const std::vector<std::string>& typed) {
+  for (size_t n = 0; n < switches.size(); ++n) {
+    const std::string& sw = switches[n];
     if (sw.empty()) {
       error = "a switch letter must follow - or /";
       return false;
@@ -72,13 +77,13 @@ bool ParsePkzipSwitches(const std::vector<std::string>& switches, PkzipSwitches&
             } else if (std::string("dnesp").find(m) != std::string::npos) {
               out.sortKeys.push_back(m);
             } else {
-              error = std::string("unknown view modifier '") + sw[i] + "' in " + Quoted(sw);
+              error = std::string("unknown view modifier '") + sw[i] + "' in " + Quoted(switches, typed, n);
               return false;
             }
           }
           break;
         default:
-          error = std::string("unknown switch '") + sw[i] + "' in " + Quoted(sw);
+          error = std::string("unknown switch '") + sw[i] + "' in " + Quoted(switches, typed, n);
           return false;
       }
       if (!ok) return false;
@@ -98,8 +103,9 @@ bool ParsePkzipSwitches(const std::vector<std::string>& switches, PkzipSwitches&
 }
 
 bool ParsePkunzipSwitches(const std::vector<std::string>& switches, PkunzipSwitches& out,
-                          std::string& error) {
-  for (const std::string& sw : switches) {
+                          std::string& error, const std::vector<std::string>& typed) {
+  for (size_t n = 0; n < switches.size(); ++n) {
+    const std::string& sw = switches[n];
     if (sw.empty()) {
       error = "a switch letter must follow - or /";
       return false;
@@ -124,7 +130,7 @@ bool ParsePkunzipSwitches(const std::vector<std::string>& switches, PkunzipSwitc
           out.freshen = true;
           break;
         default:
-          error = std::string("unknown switch '") + raw + "' in " + Quoted(sw);
+          error = std::string("unknown switch '") + raw + "' in " + Quoted(switches, typed, n);
           return false;
       }
     }

@@ -29,10 +29,11 @@ struct PkunzipSwitches {
   bool freshen = false;       // f: only files already on disk, when newer
 };
 
-// False with a message naming the offending letter.
+// False with a message naming the offending letter and quoting its switch as `typed`
+// holds it (by default '-' and the letters).
 bool ParsePkzipSwitches(const std::vector<std::string>& switches, PkzipSwitches& out,
-                        std::string& error);
+                        std::string& error, const std::vector<std::string>& typed = {});
 bool ParsePkunzipSwitches(const std::vector<std::string>& switches, PkunzipSwitches& out,
-                          std::string& error);
+                          std::string& error, const std::vector<std::string>& typed = {});
 
 }  // namespace archivers

@@ -42,13 +42,16 @@ class Repair : public testing::Test {
 };
 
 TEST_F(Repair, EveryCutEndsInAnArchiveThatPassesItsTest) {
+  // A lost entry is a warning; the archive written still passes.
   const struct {
     const char* name;
     size_t at;
+    int code;
   } cuts[] = {
-      {"in the data of the last entry", (LastEntryData(whole) + CentralStart(whole)) / 2},
-      {"in the central directory", (CentralStart(whole) + EndRecord(whole)) / 2},
-      {"in the end record", EndRecord(whole) + 10},
+      {"in the data of the last entry", (LastEntryData(whole) + CentralStart(whole)) / 2,
+       archivers::kExitWarning},
+      {"in the central directory", (CentralStart(whole) + EndRecord(whole)) / 2, kExitGood},
+      {"in the end record", EndRecord(whole) + 10, kExitGood},
   };
   for (const auto& cut : cuts) {
     SCOPED_TRACE(cut.name);
@@ -56,7 +59,7 @@ TEST_F(Repair, EveryCutEndsInAnArchiveThatPassesItsTest) {
     const std::string damaged = whole.substr(0, cut.at);
     WriteFile(work / "broken.zip", damaged);
     const Result r = RunProgram(Staged("pkzipfix.exe"), {"BROKEN.ZIP"}, In(work.path()));
-    EXPECT_EQ(r.exitCode, kExitGood) << r.output;
+    EXPECT_EQ(r.exitCode, cut.code) << r.output;
     EXPECT_EQ(UnzipTest(work / "pkfixed.zip"), 0) << r.output;
     EXPECT_EQ(ReadFile(work / "broken.zip"), damaged);
     const std::vector<std::string> saved = Entries(work / "pkfixed.zip");
