@@ -52,8 +52,9 @@ constexpr std::string_view kZip2exe =
     "\n"
     "  zip2exe ARCHIVE[.ZIP]\n"
     "\n"
-    "Writes ARCHIVE.EXE into the current directory. Run it and it unpacks its\n"
-    "files into the directory it is run in, without an unzip program.\n"
+    "Writes the program into the current directory, named as the archive's file\n"
+    "with .exe for its extension: pack.zip gives pack.exe. Run it and it unpacks\n"
+    "its files into the directory it is run in, without an unzip program.\n"
     "\n"
     "An encrypted archive cannot be made into a program: the self-extractor\n"
     "cannot decrypt. Make it from an archive without a password.\n";

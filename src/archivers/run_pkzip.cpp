@@ -2,6 +2,7 @@
 // comment, and its listing. zip gets every name on stdin through -@ with -nw, so no name
 // is ever read as an option or a wildcard.
 #include <iostream>
+#include <optional>
 
 #include "archivers/entry_match.h"
 #include "archivers/file_args.h"
@@ -110,16 +111,37 @@ int EditComment(const Session& s, const ArchivePath& archive) {
   if (!s.FindInfoZip("zip", zip)) return kExitNotStarted;
   int code = 0;
   if (!CheckWritable(s, archive, code)) return code;
+  // The comment is read here rather than by zip: zip would ask a second time, and take
+  // Ctrl+D at once for an empty comment, wiping the one the archive has.
+  if (const std::optional<std::string> now = ArchiveComment(archive.host); now && !now->empty()) {
+    std::cout << "The comment of " << archive.dosName << " is now:\n"
+              << *now << (now->back() == '\n' ? "" : "\n");
+  }
   std::cout << "Type the archive comment; end it with a line holding only \".\" or with Ctrl+D."
             << std::endl;
+  std::string comment;
+  for (std::string line; std::getline(std::cin, line) && line != ".";) {
+    comment += line + "\n";
+    if (std::cin.eof()) break;  // Ctrl+D after text on the line
+  }
+  if (comment.find_first_not_of("\r\n") == std::string::npos) {
+    std::cout << "Nothing typed: the comment of " << archive.dosName << " is kept." << std::endl;
+    return kExitGood;
+  }
   ToolRun run;
   run.program = zip;
   run.argv = {"zip", "-z", archive.host};
   run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Zip);
+  run.input = ToolRun::Input::Feed;
+  run.feed = comment + ".\n";
+  run.output = ToolRun::Output::Capture;  // only its question, unless it fails
+  run.detachTerminal = true;
   const ToolResult result = RunTool(run);
   if (std::string problem = RunProblem("zip", result); !problem.empty()) {
+    std::cout << result.output;
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
   }
+  if (result.exitCode != 0) std::cout << result.output;
   return MapZipExit(result.exitCode, false);
 }
 

@@ -1,4 +1,7 @@
 // The listing: unzip -v, straight to the terminal, or through us when it is to be sorted.
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 #include "archivers/listing_sort.h"
@@ -7,6 +10,17 @@
 #include "archivers/zip_layout.h"
 
 namespace archivers {
+namespace {
+
+// A reader that stops early (| head) closes the pipe: end as unzip itself does then, by
+// SIGPIPE and without a word.
+[[noreturn]] void EndByBrokenPipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  std::raise(SIGPIPE);
+  std::_Exit(kExitFailed);  // SIGPIPE blocked by whoever started us
+}
+
+}  // namespace
 
 int ViewArchive(const Session& s, const ArchivePath& archive, const std::string& sortKeys,
                 bool reverse) {
@@ -24,10 +38,14 @@ int ViewArchive(const Session& s, const ArchivePath& archive, const std::string&
   run.detachTerminal = true;
   if (sorted) run.output = ToolRun::Output::Capture;
   const ToolResult result = RunTool(run);
+  if (result.signal == SIGPIPE) EndByBrokenPipe();
   if (std::string problem = RunProblem("unzip", result); !problem.empty()) {
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
   }
-  if (sorted) std::cout << SortVerboseListing(result.output, sortKeys, reverse) << std::flush;
+  if (sorted) {
+    std::cout << SortVerboseListing(result.output, sortKeys, reverse) << std::flush;
+    if (!std::cout && errno == EPIPE) EndByBrokenPipe();
+  }
 
   ArchiveFacts facts;
   facts.exists = true;

@@ -73,6 +73,13 @@ std::optional<EntryClaim> ClaimedEntries(const std::string& path) {
   return EntryClaim{std::max(locals, centrals), false};
 }
 
+std::optional<std::string> ArchiveComment(const std::string& path) {
+  const ArchiveFile file(path);
+  EndRecord end;
+  if (!file.ok() || !FindEndRecord(file, end)) return std::nullopt;
+  return end.comment;
+}
+
 bool BeginsWithLocalHeader(const std::string& path) {
   const ArchiveFile file(path);
   unsigned char sig[4];

@@ -27,6 +27,9 @@ struct EntryClaim {
 };
 std::optional<EntryClaim> ClaimedEntries(const std::string& path);
 
+// The archive comment its end record holds; none without an end record.
+std::optional<std::string> ArchiveComment(const std::string& path);
+
 // The file begins with the signature of a local entry header.
 bool BeginsWithLocalHeader(const std::string& path);
 

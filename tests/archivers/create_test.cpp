@@ -130,7 +130,7 @@ TEST_F(PkzipCreate, CommentOnItsOwnEndsWithADotOrCtrlD) {
   } cases[] = {{"typed here\r.\r", "typed here\n"}, {"ended by ctrl-d\r\x04", "ended by ctrl-d\n"}};
   for (const Case& c : cases) {
     const Result r = RunInPty(Staged("pkzip.exe"), {"C.ZIP", "-z"}, dir.path(),
-                              {{"enter new zip file comment", c.typed}});
+                              {{"Type the archive comment", c.typed}});
     EXPECT_EQ(r.exitCode, kExitGood) << r.output;
     const Result comment = RunProgram("unzip", {"-z", dir / "c.zip"}, {});
     EXPECT_NE(comment.output.find(c.want), std::string::npos) << comment.output;

@@ -93,19 +93,16 @@ std::vector<pid_t> Children(pid_t pid) {
 TEST(Password, LeavesTheProgramsOwnCommandLineAtOnce) {
   TempDir dir;
   WriteFile(dir / "a.txt", "a");
+  // Enough to keep zip busy while its command line is looked at.
+  WriteFile(dir / "big.bin", Noise(16 << 20, 9));
   const std::string sw = std::string("-s") + kOwnLinePassword;
-  // With -z the program waits in zip for the comment: time to look at both.
-  Started run = Start(Staged("pkzip.exe"), {"-az", sw, "C.ZIP", "A.TXT"}, In(dir.path()));
+  Started run = Start(Staged("pkzip.exe"), {"-az", sw, "C.ZIP", "A.TXT", "BIG.BIN"},
+                      In(dir.path()));
   ASSERT_GT(run.pid, 0);
-  std::string seen;
-  ASSERT_TRUE(ReadUntil(run, "Type the archive comment", seen)) << seen;
-  const std::vector<std::string> own = CmdLine(run.pid);
-  EXPECT_EQ(std::count(own.begin(), own.end(), "C.ZIP"), 1);
-  for (const std::string& w : own) EXPECT_EQ(w.find(kOwnLinePassword), std::string::npos) << w;
 
   // zip is about to start; until its exec the child still shows our command line.
   std::vector<std::string> zip;
-  for (int tries = 0; tries < 2000 && (zip.empty() || zip[0] != "zip"); ++tries) {
+  for (int tries = 0; tries < 5000 && (zip.empty() || zip[0] != "zip"); ++tries) {
     const std::vector<pid_t> kids = Children(run.pid);
     zip = kids.size() == 1 ? CmdLine(kids[0]) : std::vector<std::string>{};
     if (zip.empty() || zip[0] != "zip") ::poll(nullptr, 0, 1);
@@ -113,6 +110,13 @@ TEST(Password, LeavesTheProgramsOwnCommandLineAtOnce) {
   ASSERT_FALSE(zip.empty());
   ASSERT_EQ(zip[0], "zip");
   for (const std::string& w : zip) EXPECT_EQ(w.find(kOwnLinePassword), std::string::npos) << w;
+
+  // With -z the program then waits for the comment: time to look at its own.
+  std::string seen;
+  ASSERT_TRUE(ReadUntil(run, "Type the archive comment", seen)) << seen;
+  const std::vector<std::string> own = CmdLine(run.pid);
+  EXPECT_EQ(std::count(own.begin(), own.end(), "C.ZIP"), 1);
+  for (const std::string& w : own) EXPECT_EQ(w.find(kOwnLinePassword), std::string::npos) << w;
 
   ASSERT_GT(::write(run.stdinFd, "a comment\n.\n", 12), 0);
   const Result r = Finish(run, seen);
