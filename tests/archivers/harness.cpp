@@ -160,7 +160,12 @@ Started Start(const std::string& program, const std::vector<std::string>& args,
   ::posix_spawn_file_actions_init(&fa);
   ::posix_spawn_file_actions_adddup2(&fa, in[0], 0);
   ::posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  ::posix_spawn_file_actions_adddup2(&fa, out[1], 2);
+  if (opt.errorFile.empty()) {
+    ::posix_spawn_file_actions_adddup2(&fa, out[1], 2);
+  } else {
+    ::posix_spawn_file_actions_addopen(&fa, 2, opt.errorFile.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   if (!opt.cwd.empty()) ::posix_spawn_file_actions_addchdir_np(&fa, opt.cwd.c_str());
   posix_spawnattr_t attr;
   ::posix_spawnattr_init(&attr);
@@ -201,10 +206,10 @@ Result Finish(Started& run, std::string seen) {
   if (run.stdinFd >= 0) ::close(run.stdinFd);
   run.stdinFd = -1;
   const int64_t deadline = NowMs() + kSafetyMs;
-  while (ReadSome(run.outputFd, seen, deadline)) {
+  while (run.outputFd >= 0 && ReadSome(run.outputFd, seen, deadline)) {
   }
   if (NowMs() >= deadline) ::kill(run.pid, SIGKILL);
-  ::close(run.outputFd);
+  if (run.outputFd >= 0) ::close(run.outputFd);
   run.outputFd = -1;
   r.exitCode = Reap(run.pid);
   r.output = std::move(seen);

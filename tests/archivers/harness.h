@@ -47,6 +47,7 @@ struct RunOptions {
   std::string input;                  // on stdin, then end of file
   std::vector<std::string> extraEnv;  // NAME=value, replacing ours
   std::vector<std::string> dropEnv;   // names to leave out
+  std::string errorFile;              // Start: stderr into this file instead of the pipe
 };
 
 inline RunOptions In(const std::string& cwd) {
@@ -69,7 +70,8 @@ Started Start(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& opt);
 // Reads the output until `text` appears or the run's output ends; what was read is appended.
 bool ReadUntil(const Started& run, std::string_view text, std::string& seen);
-// Closes stdin, reads the rest of the output and reaps the process.
+// Closes stdin, reads the rest of the output (unless outputFd was closed) and reaps the
+// process.
 Result Finish(Started& run, std::string seen = {});
 
 // A run on an 80 x 25 pseudo-terminal that is the program's controlling terminal. Each
