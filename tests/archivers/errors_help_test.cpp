@@ -58,6 +58,14 @@ TEST(Errors, AreToldAndReturnTheirCode) {
   } cases[] = {
       {"pkzip.exe", {"-q", "NEW.ZIP", "A.TXT"}, {}, kExitBadParameters, "unknown switch 'q'"},
       {"pkzip.exe", {"-vd"}, {}, kExitBadParameters, "name the archive"},
+      // A switch is quoted as it was typed.
+      {"pkzip.exe",
+       {"-a", "/tmp/x.zip", "A.TXT"},
+       {},
+       kExitBadParameters,
+       "unknown switch 't' in \"/tmp/x.zip\""},
+      {"pkunzip.exe", {"/dq", "GOOD.ZIP"}, {}, kExitBadParameters, "'q' in \"/dq\""},
+      {"zip2exe.exe", {"/x", "GOOD"}, {}, kExitBadParameters, "unknown switch \"/x\""},
       {"pkzip.exe", {"-s", "NEW.ZIP", "A.TXT"}, {}, kExitBadParameters, "-s needs a password"},
       {"pkunzip.exe", {"-sa b", "GOOD.ZIP"}, {}, kExitBadParameters, "without blanks"},
       {"pkzip.exe", {"-v", "ABSENT.ZIP"}, {}, kExitNotFound, "ABSENT.ZIP"},
