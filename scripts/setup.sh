@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake make pkg-config libncurses-dev libvterm-dev zip unzip
+packages=(g++ cmake make pkg-config libncurses-dev libvterm-dev zip unzip libarchive-tools python3
           libgtest-dev libgmock-dev locales libcups2-dev cups-daemon cups-client)
 missing=()
 for p in "${packages[@]}"; do

@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     return archivers::kExitCannotAccess;
   }
 
-  const archivers::Session session{program, std::move(password), environ, std::getenv("PATH"),
-                                   paths, files};
+  const archivers::Session session{
+      program, std::move(password), environ, std::getenv("PATH"), paths, files};
   switch (program) {
     case archivers::Program::Pkzip:
       return archivers::RunPkzip(session, line);

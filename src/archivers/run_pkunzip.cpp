@@ -99,7 +99,8 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
 int RunPkunzip(const Session& s, const CommandLine& line) {
   PkunzipSwitches sw;
   std::string error;
-  if (!ParsePkunzipSwitches(line.switches, sw, error, line.typed)) return s.Fail(kExitBadParameters, error);
+  if (!ParsePkunzipSwitches(line.switches, sw, error, line.typed))
+    return s.Fail(kExitBadParameters, error);
   if (line.operands.empty())
     return s.Fail(kExitBadParameters, "name the archive (pkunzip /h for help)");
   const size_t most = sw.test ? 1 : 2;

@@ -148,7 +148,8 @@ int EditComment(const Session& s, const ArchivePath& archive) {
 int RunPkzip(const Session& s, const CommandLine& line) {
   PkzipSwitches sw;
   std::string error;
-  if (!ParsePkzipSwitches(line.switches, sw, error, line.typed)) return s.Fail(kExitBadParameters, error);
+  if (!ParsePkzipSwitches(line.switches, sw, error, line.typed))
+    return s.Fail(kExitBadParameters, error);
   if (line.operands.empty())
     return s.Fail(kExitBadParameters, "name the archive (pkzip /h for help)");
   const std::vector<std::string> rest(line.operands.begin() + 1, line.operands.end());

@@ -43,7 +43,7 @@ bool ChooseOutput(const Session& s, std::string& host) {
 }
 
 ToolRun ZipRun(const Session& s, const std::string& zip, std::vector<std::string> argv,
-                std::string answers, uint64_t archiveSize) {
+               std::string answers, uint64_t archiveSize) {
   ToolRun run;
   run.program = zip;
   run.argv = std::move(argv);
@@ -63,7 +63,9 @@ ToolRun ZipRun(const Session& s, const std::string& zip, std::vector<std::string
 
 // "6 of the 9 entries", "all 9 entries", "6 of at least 7 entries".
 std::string RecoveredText(uint64_t recovered, const std::optional<EntryClaim>& claim) {
-  const auto entries = [](uint64_t n) { return std::to_string(n) + (n == 1 ? " entry" : " entries"); };
+  const auto entries = [](uint64_t n) {
+    return std::to_string(n) + (n == 1 ? " entry" : " entries");
+  };
   if (!claim || claim->count <= recovered) {
     return (claim && claim->exact && recovered > 1 ? "all " : "") + entries(recovered);
   }
@@ -74,9 +76,8 @@ std::string RecoveredText(uint64_t recovered, const std::optional<EntryClaim>& c
 // Info-ZIP's copy gets a central directory of our own, which must satisfy our strict
 // reading and unzip -t (encrypted entries cannot be tested without the password; their
 // headers have to do) before it is called good. The file is moved out only then.
-int Finish(const Session& s, const WorkDir& work, const std::string& unzip,
-           const std::string& made, const std::string& target,
-           const std::optional<EntryClaim>& claim) {
+int Finish(const Session& s, const WorkDir& work, const std::string& unzip, const std::string& made,
+           const std::string& target, const std::optional<EntryClaim>& claim) {
   MendedDirectory mended;
   if (!MendCentralDirectory(made, UserUmask(), mended)) {
     return s.Fail(kExitArchiveError, "nothing in the archive could be saved");

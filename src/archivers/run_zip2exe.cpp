@@ -60,7 +60,8 @@ int RunZip2exe(const Session& s, const CommandLine& line) {
   if (!DirectoryWritable(cwd))
     return s.Fail(kExitCannotAccess, "cannot write in the current directory");
   struct stat st {};
-  if (::lstat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !FileWritable(s.files, target))) {
+  if (::lstat(target.c_str(), &st) == 0 &&
+      (!S_ISREG(st.st_mode) || !FileWritable(s.files, target))) {
     return s.Fail(kExitCannotAccess, exeName + " exists and cannot be replaced");
   }
 

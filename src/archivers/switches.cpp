@@ -77,7 +77,8 @@ bool ParsePkzipSwitches(const std::vector<std::string>& switches, PkzipSwitches&
             } else if (std::string("dnesp").find(m) != std::string::npos) {
               out.sortKeys.push_back(m);
             } else {
-              error = std::string("unknown view modifier '") + sw[i] + "' in " + Quoted(switches, typed, n);
+              error = std::string("unknown view modifier '") + sw[i] + "' in " +
+                      Quoted(switches, typed, n);
               return false;
             }
           }

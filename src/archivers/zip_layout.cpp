@@ -93,7 +93,7 @@ std::optional<uint64_t> FirstCutEntry(const std::string& path) {
   while (true) {
     unsigned char sig[4];
     if (!file.Read(pos, sig, sizeof sig)) return std::nullopt;  // ends after a whole entry
-    if (Get32(sig) != kLocalSig) return std::nullopt;             // the directory, or foreign bytes
+    if (Get32(sig) != kLocalSig) return std::nullopt;           // the directory, or foreign bytes
     unsigned char head[kLocalSize];
     if (!file.Read(pos, head, sizeof head)) return pos;
     const uint16_t flags = Get16(head + 6);

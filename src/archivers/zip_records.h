@@ -87,9 +87,9 @@ bool ParseCentralHeader(const Bytes& dir, size_t at, CentralHeader& out);
 
 // The end record and, when there is one, the zip64 end record it points to.
 struct EndRecord {
-  uint64_t at = 0;        // where the end record starts
-  uint64_t dirEnd = 0;    // where the central directory should stop
-  uint64_t count = 0;     // entries, as the records claim
+  uint64_t at = 0;      // where the end record starts
+  uint64_t dirEnd = 0;  // where the central directory should stop
+  uint64_t count = 0;   // entries, as the records claim
   uint64_t dirSize = 0;
   uint64_t dirOffset = 0;  // as recorded (data in front of the archive shifts it)
   bool zip64 = false;

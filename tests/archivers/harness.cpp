@@ -163,8 +163,8 @@ Started Start(const std::string& program, const std::vector<std::string>& args,
   if (opt.errorFile.empty()) {
     ::posix_spawn_file_actions_adddup2(&fa, out[1], 2);
   } else {
-    ::posix_spawn_file_actions_addopen(&fa, 2, opt.errorFile.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_addopen(&fa, 2, opt.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
   }
   if (!opt.cwd.empty()) ::posix_spawn_file_actions_addchdir_np(&fa, opt.cwd.c_str());
   posix_spawnattr_t attr;

@@ -61,7 +61,8 @@ TEST(RepairSays, HowManyEntriesItRecoveredOfThoseTheArchiveHeld) {
   std::string brokenHeader = nine;
   const size_t fifth = [&] {
     size_t at = 0;
-    for (int k = 0; k < 5; ++k) at = brokenHeader.find(std::string("PK\x03\x04", 4), k ? at + 1 : 0);
+    for (int k = 0; k < 5; ++k)
+      at = brokenHeader.find(std::string("PK\x03\x04", 4), k ? at + 1 : 0);
     return at;
   }();
   brokenHeader[fifth] = 'X';
@@ -105,7 +106,8 @@ TEST(RepairSays, TheNameOfTheFileItWroteWithTheModeTheUmaskGives) {
     const Result second = RunProgram(Staged("pkzipfix.exe"), {"CUT.ZIP"}, In(work.path()));
     ::umask(before);
     for (const auto& [r, name] : {std::pair{first, "pkfixed.zip"}, {second, "pkfix001.zip"}}) {
-      EXPECT_NE(r.output.find(std::string("\n") + name + " written"), std::string::npos) << r.output;
+      EXPECT_NE(r.output.find(std::string("\n") + name + " written"), std::string::npos)
+          << r.output;
       struct stat st {};
       ASSERT_EQ(::stat((work / name).c_str(), &st), 0) << r.output;
       EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << name;
@@ -134,8 +136,8 @@ TEST(Zip2exe, WritesTheNameItsHelpPromisesAndSaysNothingOfOffsets) {
   const std::string zipName = m[1], exeName = m[2];
   WriteFile(dir / "a.txt", "alpha\n");
   Zip(dir.path(), {"-q", zipName, "a.txt"});
-  const Result r = RunProgram(Staged("zip2exe.exe"), {DosNameOf(dir.path(), zipName)},
-                              In(dir.path()));
+  const Result r =
+      RunProgram(Staged("zip2exe.exe"), {DosNameOf(dir.path(), zipName)}, In(dir.path()));
   ASSERT_EQ(r.exitCode, kExitGood) << r.output;
   EXPECT_TRUE(Exists(dir / exeName)) << r.output;
   EXPECT_TRUE(r.output.starts_with(exeName + " written")) << r.output;
@@ -146,8 +148,11 @@ TEST(PkzipNames, TheExtensionAddedFollowsTheNamesCase) {
   const struct {
     const char* typed;
     const char* written;
-  } cases[] = {{"test", "test.zip"}, {"TEST", "TEST.ZIP"}, {"Test", "Test.ZIP"},
-               {"v2", "v2.zip"},     {"sub\\new", "sub/new.zip"}};
+  } cases[] = {{"test", "test.zip"},
+               {"TEST", "TEST.ZIP"},
+               {"Test", "Test.ZIP"},
+               {"v2", "v2.zip"},
+               {"sub\\new", "sub/new.zip"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     TempDir dir;

@@ -96,8 +96,8 @@ TEST(Password, LeavesTheProgramsOwnCommandLineAtOnce) {
   // Enough to keep zip busy while its command line is looked at.
   WriteFile(dir / "big.bin", Noise(16 << 20, 9));
   const std::string sw = std::string("-s") + kOwnLinePassword;
-  Started run = Start(Staged("pkzip.exe"), {"-az", sw, "C.ZIP", "A.TXT", "BIG.BIN"},
-                      In(dir.path()));
+  Started run =
+      Start(Staged("pkzip.exe"), {"-az", sw, "C.ZIP", "A.TXT", "BIG.BIN"}, In(dir.path()));
   ASSERT_GT(run.pid, 0);
 
   // zip is about to start; until its exec the child still shows our command line.

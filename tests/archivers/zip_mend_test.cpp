@@ -1,9 +1,10 @@
 // The strict reading of an archive and the mend of a central directory, on archives made
 // by zip and then damaged the way zip -FF leaves them.
+#include "archivers/zip_mend.h"
+
 #include <gtest/gtest.h>
 
 #include "archivers/zip_check.h"
-#include "archivers/zip_mend.h"
 #include "harness.h"
 #include "host/posix_files.h"
 #include "zip_bytes.h"
@@ -22,8 +23,12 @@ size_t Central(const std::string& b, int k) {
   return at;
 }
 size_t Local(const std::string& b, int k) { return Le32(b, Central(b, k) + 42); }
-size_t CentralExtra(const std::string& b, int k) { return Central(b, k) + 46 + Le16(b, Central(b, k) + 28); }
-size_t LocalExtra(const std::string& b, int k) { return Local(b, k) + 30 + Le16(b, Local(b, k) + 26); }
+size_t CentralExtra(const std::string& b, int k) {
+  return Central(b, k) + 46 + Le16(b, Central(b, k) + 28);
+}
+size_t LocalExtra(const std::string& b, int k) {
+  return Local(b, k) + 30 + Le16(b, Local(b, k) + 26);
+}
 
 // The data of the "UT" block in an extra field of `len` bytes at `at`.
 std::string UnixTime(const std::string& b, size_t at, size_t len) {
@@ -116,7 +121,8 @@ TEST_F(ZipMend, RebuildsWhatTheRepairLeftWrongFromTheLocalHeaders) {
   // that is not its local one.
   Put16(bad, Central(bad, 0) + 4, 0);
   Put32(bad, Central(bad, 0) + 38, 0);
-  for (size_t at = CentralExtra(bad, 1); at < CentralExtra(bad, 1) + Le16(bad, Central(bad, 1) + 30); ++at)
+  for (size_t at = CentralExtra(bad, 1);
+       at < CentralExtra(bad, 1) + Le16(bad, Central(bad, 1) + 30); ++at)
     bad[at] = static_cast<char>(0xBF ^ at);
   Put16(bad, CentralExtra(bad, 1) + 2, 13961);
   Put16(bad, Central(bad, 2) + 14, static_cast<uint16_t>(Le16(bad, Central(bad, 2) + 14) + 1));
@@ -158,8 +164,8 @@ TEST_F(ZipMend, DropsAnEntryCutShortAndAnEntryWithoutItsLocalHeader) {
   std::string bad = good;
   bad[Local(bad, 1)] = 'X';
   const uint32_t more = Le32(bad, Local(bad, 2) + 18) + 500;
-  for (const size_t at : {Local(bad, 2) + 18, Local(bad, 2) + 22, Central(bad, 2) + 20,
-                          Central(bad, 2) + 24})
+  for (const size_t at :
+       {Local(bad, 2) + 18, Local(bad, 2) + 22, Central(bad, 2) + 20, Central(bad, 2) + 24})
     Put32(bad, at, more);
   WriteFile(dir / "bad.zip", bad);
   archivers::MendedDirectory mended;
