@@ -65,11 +65,14 @@ constexpr std::string_view kPkzipfix =
     "  pkzipfix ARCHIVE[.ZIP]\n"
     "\n"
     "Reads the damaged archive and writes what can be saved into a new archive,\n"
-    "PKFIXED.ZIP in the current directory (PKFIX001.ZIP and so on when that\n"
+    "pkfixed.zip in the current directory (pkfix001.zip and so on when that\n"
     "name is taken). The damaged archive itself is never changed.\n"
     "\n"
     "First the archive's directory is rebuilt; when that fails, every entry\n"
-    "that can still be found is salvaged. The new archive is tested at the end.\n";
+    "that can still be found is salvaged. The new archive gets a directory\n"
+    "checked against every entry's own header, and is tested at the end.\n"
+    "It says how many entries were recovered of those the archive held, and\n"
+    "ends with exit code 1 when any were lost.\n";
 
 constexpr std::string_view kUnknown =
     "This program is the archiver of velmore. Install it under one of the names\n"

@@ -79,11 +79,15 @@ bool SaneAttributes(const CentralHeader& c) {
 std::optional<Kept> Whole(const ArchiveFile& file, const CentralHeader& c, uint64_t shift) {
   Kept k;
   k.central = c;
-  if (!c.wideFieldsFound || !ReadLocalHeader(file, c.offset + shift, k.local) ||
+  // The central zip64 field may be as much garbage as the rest of the extra field: it is
+  // needed only for an offset past 4 GiB, and for the sizes of an entry whose local header
+  // leaves them to a descriptor.
+  if (c.offset == kWide32 || !ReadLocalHeader(file, c.offset + shift, k.local) ||
       !ExtraWellFormed(k.local.extra)) {
     return std::nullopt;
   }
   const bool descriptor = (k.local.flags & kFlagDescriptor) != 0;
+  if (descriptor && !c.wideFieldsFound) return std::nullopt;
   k.crc = descriptor ? c.crc : k.local.crc;
   k.packed = descriptor ? c.packed : k.local.packed;
   k.size = descriptor ? c.size : k.local.size;
