@@ -138,6 +138,15 @@ TEST_F(RepairReaders, EveryReaderAcceptsWhatIsRecovered) {
     cases.push_back({"a zip64 archive cut", b, b.substr(0, InEntry(b, 7)), "", 7});
   }
 
+  {
+    // Written to a pipe, zip cannot go back to a header: sizes follow each entry's data.
+    std::vector<std::string> args = {"-q", "-"};
+    args.insert(args.end(), textNames.begin(), textNames.end());
+    const std::string b = RunProgram("zip", args, In(src.path())).output;
+    ASSERT_NE(Le16(b, 6) & 8, 0);
+    cases.push_back({"entries with data descriptors cut", b, b.substr(0, InEntry(b, 3)), "", 3});
+  }
+
   for (const Damaged& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir work;
