@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "pc/ascii.h"
+
 namespace archivers {
 
 void Session::Tell(std::string_view message) const {
@@ -60,8 +62,7 @@ bool ResolveArchive(const Session& s, std::string_view dosName, bool mustExist, 
   }
   // The extension follows the name's case: "test" gives test.zip, "Test" Test.ZIP.
   if (last.find('.') == std::string::npos)
-    out.dosName +=
-        last.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos ? ".zip" : ".ZIP";
+    out.dosName += pc::LowerAscii(last) == last ? ".zip" : ".ZIP";
   if (HasWildcards(out.dosName)) {
     code = s.Fail(kExitBadParameters, "an archive name cannot hold wildcards: " + out.dosName);
     return false;
