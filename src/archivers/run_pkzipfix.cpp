@@ -51,8 +51,8 @@ ToolRun ZipRun(const Session& s, const std::string& zip, std::vector<std::string
   run.input = ToolRun::Input::Feed;
   run.feed = std::move(answers);
   run.output = ToolRun::Output::CaptureAndShow;
-  // Questions answered for the user, and offsets zip puts right itself.
-  run.hiddenLines = {"Is this a single-disk archive?", "Zip entry offsets appear off by"};
+  // Questions answered for the user, and the offsets zip checks and puts right itself.
+  run.hiddenLines = {"Is this a single-disk archive?", "Zip entry offsets "};
   run.detachTerminal = true;
   // Room for a line per entry of a large archive; a question asked in a loop fills it
   // within a fraction of a second.
@@ -113,7 +113,8 @@ int Finish(const Session& s, const WorkDir& work, const std::string& unzip, cons
       code = kExitWarning;
     }
   }
-  if (const pc::DosError e = WorkDir::MoveOut(s.files, result, target); e != pc::DosError::None) {
+  // Out of the work directory by the host's rename, which never replaces a file.
+  if (const pc::DosError e = s.files.Rename(result, target); e != pc::DosError::None) {
     return s.Fail(kExitCannotAccess, DosErrorText(e, written));
   }
   const uint64_t recovered = check.sound ? check.entries : mended.entries;

@@ -29,9 +29,4 @@ WorkDir::~WorkDir() {
   ::rmdir(path_.c_str());
 }
 
-pc::DosError WorkDir::MoveOut(pc::HostFiles& files, const std::string& from,
-                              const std::string& target) {
-  return files.Rename(from, target);
-}
-
 }  // namespace archivers

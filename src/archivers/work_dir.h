@@ -4,8 +4,6 @@
 // same file system, a finished file leaves it by a rename; whatever is left is removed.
 #include <string>
 
-#include "pc/host_files.h"
-
 namespace archivers {
 
 class WorkDir {
@@ -18,11 +16,6 @@ class WorkDir {
 
   bool ok() const { return !path_.empty(); }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-  // Moves a finished file out to `target` by the host's rename, which never replaces an
-  // existing target (FileExists).
-  static pc::DosError MoveOut(pc::HostFiles& files, const std::string& from,
-                              const std::string& target);
 
  private:
   std::string path_;

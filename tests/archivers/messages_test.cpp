@@ -90,6 +90,7 @@ TEST(RepairSays, HowManyEntriesItRecoveredOfThoseTheArchiveHeld) {
     EXPECT_EQ(said.claim, c.claim) << r.output;
     EXPECT_EQ(said.recovered, Entries(work / "pkfixed.zip").size()) << r.output;
     EXPECT_NE(r.output.find("passes its test"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Zip entry offsets"), std::string::npos) << r.output;
     EXPECT_EQ(ReadFile(work / "damaged.zip"), c.bytes);
   }
 }
