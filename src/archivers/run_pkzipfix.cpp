@@ -77,11 +77,8 @@ std::string RecoveredText(uint64_t recovered, const std::optional<EntryClaim>& c
 // reading and unzip -t (encrypted entries cannot be tested without the password; their
 // headers have to do) before it is called good. The file is moved out only then.
 int Finish(const Session& s, const WorkDir& work, const std::string& unzip, const std::string& made,
-           const std::string& target, const std::optional<EntryClaim>& claim) {
-  MendedDirectory mended;
-  if (!MendCentralDirectory(made, UserUmask(), mended)) {
-    return s.Fail(kExitArchiveError, "nothing in the archive could be saved");
-  }
+           const MendedDirectory& mended, const std::string& target,
+           const std::optional<EntryClaim>& claim) {
   const std::string written = target.substr(target.find_last_of('/') + 1);
   const std::string result = work.File("mended.zip");
   if (const pc::DosError e = WriteMended(s.files, made, mended, result); e != pc::DosError::None)
@@ -157,8 +154,11 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   // -F asks only where the other parts of a split archive are: "q" gives up.
   const ToolResult fixed =
       RunTool(ZipRun(s, zip, {"zip", "-F", archive.host, "--out", made}, "q\n", size));
-  if (RunProblem("zip", fixed).empty() && fixed.exitCode == 0 && Exists(made)) {
-    return Finish(s, work, unzip, made, outHost, claim);
+  MendedDirectory mended;
+  // -F can end well with nothing in its archive, when the directory points nowhere.
+  if (RunProblem("zip", fixed).empty() && fixed.exitCode == 0 && Exists(made) &&
+      MendCentralDirectory(made, UserUmask(), mended)) {
+    return Finish(s, work, unzip, made, mended, outHost, claim);
   }
   ::unlink(made.c_str());
   std::cout << "\nzip -F could not repair " << archive.dosName << "; salvaging with zip -FF.\n"
@@ -188,7 +188,9 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
     return s.Fail(kExitArchiveError, archive.dosName + " could not be repaired (zip -FF exit " +
                                          std::to_string(salvage.exitCode) + ")");
   }
-  return Finish(s, work, unzip, made, outHost, claim);
+  if (!MendCentralDirectory(made, UserUmask(), mended))
+    return s.Fail(kExitArchiveError, "nothing in the archive could be saved");
+  return Finish(s, work, unzip, made, mended, outHost, claim);
 }
 
 }  // namespace archivers

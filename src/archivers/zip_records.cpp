@@ -124,8 +124,8 @@ bool ParseCentralHeader(const Bytes& dir, size_t at, CentralHeader& out) {
   out.name.assign(p, p + nameLen);
   out.extra.assign(p + nameLen, p + nameLen + extraLen);
   out.comment.assign(p + nameLen + extraLen, p + nameLen + extraLen + commentLen);
-  uint64_t disk = out.disk == 0xFFFF ? kWide32 : out.disk;
-  out.wideFieldsFound = TakeWide(out.extra, {&out.size, &out.packed, &out.offset, &disk});
+  // A disk number of 0xFFFF stays as it is: one disk is all the repair deals with.
+  out.wideFieldsFound = TakeWide(out.extra, {&out.size, &out.packed, &out.offset});
   return true;
 }
 

@@ -128,6 +128,11 @@ TEST_F(RepairReaders, EveryReaderAcceptsWhatIsRecovered) {
     // Through the directory into the last entry.
     cases.push_back({"a self-extractor with its tail cut", ReadFile(src / "sfx.zip"),
                      exe.substr(0, exe.size() - 2000), "", 8});
+    // zip -F then finds no entry where the directory is said to be, and says all is well.
+    std::string misplaced = exe;
+    Put32(misplaced, EndRecord(misplaced) + 16, Le32(misplaced, EndRecord(misplaced) + 16) ^ 16);
+    cases.push_back({"a self-extractor whose directory is misplaced", ReadFile(src / "sfx.zip"),
+                     misplaced, "", 9});
   }
   {
     const std::string b = Make("locked.zip", {"-q", "-P", kPassword}, textNames);
