@@ -69,10 +69,9 @@ Bytes CentralExtra(const Kept& k) {
   return CentralExtraFromLocal(k.local.extra);
 }
 
-bool SaneAttributes(const CentralHeader& c) {
+bool SaneAttributes(const CentralHeader& c, const std::string& name) {
   const uint32_t mode = c.externalAttributes >> 16;
-  return (c.madeBy >> 8) == 3 &&
-         (mode & ~0777u) == (IsDirectory(c.name) ? kDirectory : kRegularFile);
+  return (c.madeBy >> 8) == 3 && (mode & ~0777u) == (IsDirectory(name) ? kDirectory : kRegularFile);
 }
 
 // An entry whose local header, data and descriptor are whole; none when there is not.
@@ -99,17 +98,21 @@ std::optional<Kept> Whole(const ArchiveFile& file, const CentralHeader& c, uint6
 void AppendCentral(std::string& out, const Kept& k, uint32_t umask) {
   const bool wideSize = k.size >= kWide32, widePacked = k.packed >= kWide32;
   const bool wideOffset = k.local.at >= kWide32;
-  Bytes extra = CentralExtra(k);
+  Bytes zip64;
   if (wideSize || widePacked || wideOffset) {
     std::string z;
     if (wideSize) Append64(z, k.size);
     if (widePacked) Append64(z, k.packed);
     if (wideOffset) Append64(z, k.local.at);
-    AppendBlock(extra, kZip64Id, Bytes(z.begin(), z.end()));
+    AppendBlock(zip64, kZip64Id, Bytes(z.begin(), z.end()));
   }
+  Bytes extra = CentralExtra(k);
+  // A kept field too full to take the zip64 one: the few blocks of the local header do.
+  if (extra.size() + zip64.size() > 0xFFFF) extra = CentralExtraFromLocal(k.local.extra);
+  extra.insert(extra.end(), zip64.begin(), zip64.end());
   uint16_t madeBy = k.central.madeBy;
   uint32_t attributes = k.central.externalAttributes;
-  if (!SaneAttributes(k.central)) {
+  if (!SaneAttributes(k.central, k.local.name)) {
     madeBy = kMadeOnUnix;
     attributes = IsDirectory(k.local.name) ? (kDirectory | (0755 & ~umask)) << 16 | kDosDirectory
                                            : (kRegularFile | (0644 & ~umask)) << 16;
