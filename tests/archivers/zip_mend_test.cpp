@@ -159,6 +159,26 @@ TEST_F(ZipMend, RebuildsWhatTheRepairLeftWrongFromTheLocalHeaders) {
   EXPECT_EQ(Le32(m, Central(m, 2) + 38), Le32(good, Central(good, 2) + 38));
 }
 
+TEST_F(ZipMend, ADirectoryEntryGetsADirectorysAttributes) {
+  MakeDir(dir / "sub");
+  Zip(dir.path(), {"-q", "dirs.zip", "sub", "e0.bin"});
+  std::string bad = ReadFile(dir / "dirs.zip");
+  ASSERT_EQ(bad.substr(Central(bad, 0) + 46, Le16(bad, Central(bad, 0) + 28)), "sub/");
+  for (int k = 0; k < 2; ++k) {
+    Put16(bad, Central(bad, k) + 4, 0);
+    Put32(bad, Central(bad, k) + 38, 0);
+  }
+  WriteFile(dir / "bad.zip", bad);
+  archivers::MendedDirectory mended;
+  ASSERT_TRUE(archivers::MendCentralDirectory(dir / "bad.zip", kUmask, mended));
+  host::PosixFiles files;
+  ASSERT_EQ(archivers::WriteMended(files, dir / "bad.zip", mended, dir / "mended.zip"),
+            pc::DosError::None);
+  const std::string m = ReadFile(dir / "mended.zip");
+  EXPECT_EQ(Le32(m, Central(m, 0) + 38), (0040000u | (0755 & ~kUmask)) << 16 | 0x10);
+  EXPECT_EQ(Le32(m, Central(m, 1) + 38), (0100000u | (0644 & ~kUmask)) << 16);
+}
+
 TEST_F(ZipMend, DropsAnEntryCutShortAndAnEntryWithoutItsLocalHeader) {
   // As zip -FF leaves a cut entry: the local header claims more than the file holds.
   std::string bad = good;
