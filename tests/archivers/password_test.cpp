@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +16,8 @@
 namespace archtest {
 namespace {
 
-constexpr const char* kPassword = "Pw4Watcher7";
+// Of this run alone: the suite of another checkout may be running the same test beside it.
+const std::string kPassword = "Pw4Watcher" + std::to_string(::getpid());
 // Another test's password: the checks that end each test give unzip theirs in argv, and
 // the watcher of the first would see those of the second when both run at once.
 constexpr const char* kOwnLinePassword = "Pw4OwnLine3";
