@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,56 +15,17 @@
 #include <cstring>
 
 #include "archivers/shown_lines.h"
+#include "host/fd.h"
+#include "host/monotonic_clock.h"
+#include "host/write_all.h"
 
 namespace archivers {
 namespace {
 
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Close(); }
-  int get() const { return fd_; }
-  void reset(int fd) {
-    Close();
-    fd_ = fd;
-  }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
-bool MakePipe(Fd& readEnd, Fd& writeEnd) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  readEnd.reset(fds[0]);
-  writeEnd.reset(fds[1]);
-  return true;
-}
-
-int64_t NowMs() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-void WriteAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;  // the terminal went away; the child's result still counts
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-}
+using host::Fd;
+using host::MakePipe;
+using host::MonotonicMs;
+using host::WriteAll;  // a terminal that went away does not change the child's result
 
 std::vector<char*> CStrings(const std::vector<std::string>& strings) {
   std::vector<char*> out;
@@ -157,7 +117,7 @@ ToolResult RunTool(const ToolRun& run) {
   ShownLines shown(run.hiddenLines);
   if (run.input == ToolRun::Input::Feed && run.feed.empty()) inWrite.Close();
 
-  const int64_t deadline = run.timeLimitMs > 0 ? NowMs() + run.timeLimitMs : -1;
+  const int64_t deadline = run.timeLimitMs > 0 ? MonotonicMs() + run.timeLimitMs : -1;
   bool exited = false;
   int64_t killAt = -1;      // SIGTERM sent; SIGKILL follows at this time
   int64_t drainUntil = -1;  // a grandchild could hold the output pipe open after the exit
@@ -165,7 +125,7 @@ ToolResult RunTool(const ToolRun& run) {
   auto stop = [&] {
     if (killAt >= 0) return;
     ::kill(pid, SIGTERM);
-    killAt = NowMs() + 2000;
+    killAt = MonotonicMs() + 2000;
   };
 
   // Without a pidfd (old kernels) the loop ends when the pipes close; a time limit then
@@ -188,7 +148,7 @@ ToolResult RunTool(const ToolRun& run) {
     }
     if (n == 0 || (exited && outSlot < 0)) break;
 
-    const int64_t now = NowMs();
+    const int64_t now = MonotonicMs();
     int64_t wake = -1;
     if (exited) {
       if (drainUntil < 0) drainUntil = now + 2000;

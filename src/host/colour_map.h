@@ -22,7 +22,8 @@ struct CellStyle {
   bool operator==(const CellStyle&) const = default;
 };
 
-// ANSI colour number of a BIOS colour 0-15 (blue and red, cyan and brown swap places).
+// ANSI colour number of a BIOS colour 0-15 (blue and red, cyan and brown swap places),
+// and, the swap being its own inverse, the BIOS colour of an ANSI colour 0-15.
 int AnsiColour(int biosColour);
 
 // The number a depth gives a BIOS foreground 0-15 and background 0-7 among its colour

@@ -15,6 +15,9 @@
 #include <ctime>
 #include <memory>
 
+#include "host/fd.h"
+#include "host/write_all.h"
+
 namespace host {
 
 namespace {
@@ -99,21 +102,11 @@ std::string LastComponent(const std::string& path) {
   return path.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash + 1) + 1);
 }
 
-DosError WriteAll(int fd, const char* p, size_t n, size_t& written) {
-  written = 0;
-  while (written < n) {
-    ssize_t w = ::write(fd, p + written, n - written);
-    if (w > 0) {
-      written += static_cast<size_t>(w);
-    } else if (w < 0 && errno == EINTR) {
-      continue;
-    } else {
-      // Part of the data went out: DOS reports that as a short write, not as an error.
-      if (written > 0) return DosError::None;
-      return w < 0 ? FromErrno(errno, DosError::WriteFault) : DosError::WriteFault;
-    }
-  }
-  return DosError::None;
+DosError DosWrite(int fd, const char* p, size_t n, size_t& written) {
+  written = host::WriteAll(fd, p, n);
+  // Part of the data went out: DOS reports that as a short write, not as an error.
+  if (written == n || written > 0) return DosError::None;
+  return FromErrno(errno, DosError::WriteFault);
 }
 
 }  // namespace
@@ -141,9 +134,10 @@ pc::HostFileType ListedType(int dirFd, const char* name, unsigned char dType) {
 
 DosError PosixFiles::List(const std::string& dir, pc::HostListing& out) {
   out = {};
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
+  Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dirFd.Valid())
     return errno == ENOENT ? DosError::PathNotFound : FromErrno(errno, DosError::ReadFault);
+  const int fd = dirFd.get();
   // On most file systems a directory's size is what its records take, a little more than
   // the names need: reserved, the names are never moved as they come, which would hold
   // them twice for a moment. Room never written to is never backed by memory.
@@ -175,7 +169,6 @@ DosError PosixFiles::List(const std::string& dir, pc::HostListing& out) {
       if (t != HostFileType::Other) out.Add(name, t == HostFileType::Directory);
     }
   }
-  ::close(fd);
   return result;
 }
 
@@ -224,21 +217,16 @@ DosError PosixFiles::Open(const std::string& path, pc::HostOpenMode mode, int& h
       flags |= O_RDWR | O_CREAT;
       break;
   }
-  int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) return FromErrno(errno, DosError::AccessDenied);
+  Fd file(::open(path.c_str(), flags, 0666));
+  if (!file.Valid()) return FromErrno(errno, DosError::AccessDenied);
+  const int fd = file.get();
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return DosError::AccessDenied;
-  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return DosError::AccessDenied;
   // Truncated only now, so that nothing but a regular file is ever cut.
   if ((mode == pc::HostOpenMode::CreateOrTruncate && ::ftruncate(fd, 0) != 0) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    int err = errno;
-    ::close(fd);
-    return FromErrno(err, DosError::WriteFault);
-  }
-  handle = fd;
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    return FromErrno(errno, DosError::WriteFault);
+  handle = file.Release();  // the DOS layer owns it from here, until Close
   return DosError::None;
 }
 
@@ -259,7 +247,7 @@ DosError PosixFiles::Read(int handle, void* buf, size_t n, size_t& got) {
 }
 
 DosError PosixFiles::Write(int handle, const void* buf, size_t n, size_t& written) {
-  return WriteAll(handle, static_cast<const char*>(buf), n, written);
+  return DosWrite(handle, static_cast<const char*>(buf), n, written);
 }
 
 DosError PosixFiles::Seek(int handle, int64_t offset, int whence, int64_t& pos) {
@@ -334,15 +322,16 @@ DosError PosixFiles::Replace(const std::string& path, std::string_view content,
   std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
   std::string base = LastComponent(target).substr(0, 200);
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+  Fd file;
+  for (int attempt = 0; attempt < 100 && !file.Valid(); ++attempt) {
     temp = dir + "/." + base + "." + std::to_string(::getpid()) + "." +
            std::to_string(++tempSerial_) + ".tmp";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                privateToOwner ? 0600 : 0666);
-    if (fd < 0 && errno != EEXIST) return FromErrno(errno, DosError::WriteFault);
+    file.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                      privateToOwner ? 0600 : 0666));
+    if (!file.Valid() && errno != EEXIST) return FromErrno(errno, DosError::WriteFault);
   }
-  if (fd < 0) return DosError::WriteFault;
+  if (!file.Valid()) return DosError::WriteFault;
+  const int fd = file.get();
   DosError e = DosError::None;
   if (privateToOwner) {
     if (::fchmod(fd, 0600) != 0) e = FromErrno(errno, DosError::WriteFault);
@@ -353,10 +342,10 @@ DosError PosixFiles::Replace(const std::string& path, std::string_view content,
     if (::fchmod(fd, st.st_mode & 07777) != 0) e = FromErrno(errno, DosError::WriteFault);
   }
   size_t written = 0;
-  if (e == DosError::None) e = WriteAll(fd, content.data(), content.size(), written);
+  if (e == DosError::None) e = DosWrite(fd, content.data(), content.size(), written);
   if (e == DosError::None && written != content.size()) e = DosError::WriteFault;
   if (e == DosError::None && ::fsync(fd) != 0) e = FromErrno(errno, DosError::WriteFault);
-  if (::close(fd) != 0 && e == DosError::None) e = FromErrno(errno, DosError::WriteFault);
+  if (!file.Close() && e == DosError::None) e = FromErrno(errno, DosError::WriteFault);
   if (e == DosError::None && ::rename(temp.c_str(), target.c_str()) != 0)
     e = FromErrno(errno, DosError::WriteFault);
   if (e != DosError::None) ::unlink(temp.c_str());

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "host/fd.h"
+#include "host/monotonic_clock.h"
 #include "host/shipped_files.h"
 #include "host/vterm_cells.h"
 
@@ -31,12 +33,6 @@ namespace {
 constexpr int kShowIntervalMs = 16;
 // Keys typed ahead of a child that does not read them wait in the user's terminal beyond this.
 constexpr size_t kMaxPendingInput = 64 * 1024;
-
-int64_t MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // Writes what the child's terminal will take now and keeps the rest, so that a child that
 // does not read its input cannot stop us from reading its output.
@@ -176,27 +172,22 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
   for (std::string& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  int master = -1, slave = -1;
+  int masterFd = -1, slaveFd = -1;
   winsize ws{};
   ws.ws_row = pc::kScreenRows;
   ws.ws_col = pc::kScreenCols;
-  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return false;
-  fcntl(master, F_SETFD, FD_CLOEXEC);
-  int status[2];
-  if (pipe2(status, O_CLOEXEC) != 0) {
-    close(master);
-    close(slave);
-    return false;
-  }
+  if (openpty(&masterFd, &slaveFd, nullptr, nullptr, &ws) != 0) return false;
+  Fd masterEnd(masterFd), slaveEnd(slaveFd);
+  fcntl(masterFd, F_SETFD, FD_CLOEXEC);
+  Fd statusRead, statusWrite;
+  if (!MakePipe(statusRead, statusWrite)) return false;
 
   console_.ChildStarting();
   pid_t pid = fork();
-  if (pid == 0) StartChild(slave, status[1], program.c_str(), argv.data(), envp.data(), run.hostCwd.c_str());
-  close(slave);
-  close(status[1]);
+  if (pid == 0) StartChild(slaveFd, statusWrite.get(), program.c_str(), argv.data(), envp.data(), run.hostCwd.c_str());
+  slaveEnd.Close();
+  statusWrite.Close();
   if (pid < 0) {
-    close(status[0]);
-    close(master);
     console_.ChildEnded();
     return false;
   }
@@ -204,18 +195,19 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
   int err = 0;
   ssize_t got;
   do {
-    got = read(status[0], &err, sizeof err);
+    got = read(statusRead.get(), &err, sizeof err);
   } while (got < 0 && errno == EINTR);
-  close(status[0]);
+  statusRead.Close();
   if (got > 0) {
     waitpid(pid, nullptr, 0);
-    close(master);
     console_.ChildEnded();
     return false;
   }
+  const int master = masterFd;
 
   ChildScreen screen(video, attr);
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  Fd pidEnd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+  const int pidfd = pidEnd.get();
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   bool exited = false, masterOpen = true;
   int inputFd = console_.InputFd(), wakeFd = console_.WakeFd();
@@ -264,8 +256,8 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
     screen.Feed(buf, static_cast<size_t>(r));
   }
   if (!exited) waitpid(pid, &wstatus, 0);
-  if (pidfd >= 0) close(pidfd);
-  close(master);
+  pidEnd.Close();
+  masterEnd.Close();
   screen.CopyOut();
   console_.ShowChildScreen(video);
   console_.ChildEnded();

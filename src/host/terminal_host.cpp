@@ -22,7 +22,9 @@
 #include <term.h>
 
 #include "host/cp437.h"
+#include "host/monotonic_clock.h"
 #include "host/terminal_caps.h"
+#include "host/write_all.h"
 
 namespace host {
 namespace {
@@ -115,7 +117,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& error) {
     error = "the terminal's modes cannot be read";
     return nullptr;
   }
-  if (pipe2(h.wake_.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
+  if (!MakePipe(h.wakeRead_, h.wakeWrite_, O_NONBLOCK)) {
     error = std::string("no pipe for the input wait: ") + std::strerror(errno);
     return nullptr;
   }
@@ -125,7 +127,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& error) {
   modes.outFd = h.outFd_;
   modes.found = h.found_;
   modes.raw = h.found_;
-  h.guard_ = std::make_unique<SignalGuard>(modes, h.wake_[1]);
+  h.guard_ = std::make_unique<SignalGuard>(modes, h.wakeWrite_.get());
   h.UpdateLeaveBytes();
 
   h.screen_ = newterm(term, stdout, stdin);
@@ -170,8 +172,6 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& error) {
 TerminalHost::~TerminalHost() {
   Restore();
   if (screen_ != nullptr) delscreen(screen_);
-  for (int fd : wake_)
-    if (fd >= 0) close(fd);
 }
 
 void TerminalHost::Restore() {
@@ -233,23 +233,15 @@ int TerminalHost::Pair(int index) const {
 
 void TerminalHost::WriteTerminal(std::string_view bytes) {
   // ncurses has sent all it holds by the end of every update, so these go out in order.
-  while (!bytes.empty()) {
-    ssize_t w = write(outFd_, bytes.data(), bytes.size());
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(w));
-  }
+  // A terminal that takes no more is noticed by the input wait, which ends the run.
+  WriteAll(outFd_, bytes.data(), bytes.size());
 }
 
 int TerminalHost::InitialMode() { return depth_ == ColourDepth::None ? 7 : 3; }
 
 bool TerminalHost::MouseAvailable() { return mouse_; }
 
-int64_t TerminalHost::NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+int64_t TerminalHost::NowMs() { return MonotonicMs(); }
 
 void TerminalHost::ToneOn(int) {
   if (!restored_) beep();
@@ -360,26 +352,15 @@ void TerminalHost::ShowEnlargeRequest() {
   doupdate();
 }
 
-void TerminalHost::OnResize() {
+void TerminalHost::Redraw() {
+  // After a resize, or a stop during which someone else may have used the terminal, what
+  // it shows is unknown: draw everything again.
   WindowSize(outFd_, cols_, rows_);
   resizeterm(rows_, cols_);
   fits_ = ScreenFits(cols_, rows_);
   requestShown_ = false;
   shownValid_ = false;
   cursorValid_ = false;
-  clearok(curscr, TRUE);
-  UpdateLeaveBytes();
-  Draw();
-}
-
-void TerminalHost::OnResume() {
-  // The terminal may have been used by someone else meanwhile: draw everything again.
-  requestShown_ = false;
-  shownValid_ = false;
-  cursorValid_ = false;
-  WindowSize(outFd_, cols_, rows_);
-  resizeterm(rows_, cols_);
-  fits_ = ScreenFits(cols_, rows_);
   clearok(curscr, TRUE);
   UpdateLeaveBytes();
   Draw();
@@ -388,18 +369,12 @@ void TerminalHost::OnResume() {
 void TerminalHost::OnWake() {
   char what[64];
   ssize_t n;
-  bool resized = false, resumed = false;
-  while ((n = read(wake_[0], what, sizeof what)) > 0) {
-    for (ssize_t i = 0; i < n; ++i) {
-      resized = resized || what[i] == kWakeResize;
-      resumed = resumed || what[i] == kWakeResume;
-    }
+  bool changed = false;
+  while ((n = read(wakeRead_.get(), what, sizeof what)) > 0) {
+    for (ssize_t i = 0; i < n; ++i)
+      changed = changed || what[i] == kWakeResize || what[i] == kWakeResume;
   }
-  if (resumed) {
-    OnResume();
-  } else if (resized) {
-    OnResize();
-  }
+  if (changed) Redraw();
 }
 
 void TerminalHost::ChildStarting() {
@@ -463,7 +438,7 @@ void TerminalHost::Wait(int64_t deadlineMs, std::vector<pc::InputEvent>& events)
       int64_t esc = std::max<int64_t>(0, decoder_.PendingDeadline() - now);
       timeout = timeout < 0 ? esc : std::min(timeout, esc);
     }
-    pollfd fds[2] = {{inFd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
     int r = poll(fds, 2, static_cast<int>(std::min<int64_t>(timeout, 1 << 30)));
     polled = true;
     if (r < 0) {

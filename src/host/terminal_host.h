@@ -13,8 +13,9 @@
 
 #include "host/child_console.h"
 #include "host/colour_map.h"
+#include "host/fd.h"
 #include "host/key_decoder.h"
-#include "host/terminal_restore.h"
+#include "host/signal_guard.h"
 #include "pc/host_ports.h"
 #include "pc/video_memory.h"
 
@@ -50,7 +51,7 @@ class TerminalHost : public pc::Terminal,
 
   // While a child program runs on the PC screen.
   int InputFd() override { return inFd_; }
-  int WakeFd() override { return wake_[0]; }
+  int WakeFd() override { return wakeRead_.get(); }
   void OnWake() override;
   void ChildStarting() override;
   void ChildEnded() override;
@@ -78,8 +79,7 @@ class TerminalHost : public pc::Terminal,
   void Draw();
   void PutCell(int row, int col, Look look, bool mono);
   void ShowEnlargeRequest();
-  void OnResize();
-  void OnResume();
+  void Redraw();
   void TerminalGone();
   void UpdateLeaveBytes();
   void Deliver(std::vector<pc::InputEvent>& events);
@@ -89,7 +89,9 @@ class TerminalHost : public pc::Terminal,
   screen* screen_ = nullptr;
   termios found_{};
   termios raw_{};
-  std::array<int, 2> wake_{-1, -1};
+  // Signal handlers write to the wake pipe; the waits read it.
+  Fd wakeRead_;
+  Fd wakeWrite_;
   std::unique_ptr<SignalGuard> guard_;
   bool restored_ = false;
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "host/colour_map.h"
 #include "host/cp437.h"
 
 namespace host {
@@ -52,7 +53,8 @@ int NearestPcColour(int r, int g, int b) {
 int PcColourOf(VTermColor c, const VTermState* state, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) {
-    if (c.indexed.idx < 16) return BiosToAnsi(c.indexed.idx);
+    // The swap of blue and red, cyan and brown is its own inverse.
+    if (c.indexed.idx < 16) return AnsiColour(c.indexed.idx);
     vterm_state_get_palette_color(state, c.indexed.idx, &c);
     if (!VTERM_COLOR_IS_RGB(&c)) return 7;
   }
@@ -69,8 +71,8 @@ std::string PcScreenAsTerminalInput(const pc::VideoMemory& video) {
     for (int col = 0; col < pc::kScreenCols; ++col) {
       int a = video.Attr(col, row);
       if (a != lastAttr) {
-        out += "\x1b[0;38;5;" + std::to_string(BiosToAnsi(a & 0x0F)) + ";48;5;" +
-               std::to_string(BiosToAnsi((a >> 4) & 7)) + ((a & 0x80) ? ";5m" : "m");
+        out += "\x1b[0;38;5;" + std::to_string(AnsiColour(a & 0x0F)) + ";48;5;" +
+               std::to_string(AnsiColour((a >> 4) & 7)) + ((a & 0x80) ? ";5m" : "m");
         lastAttr = a;
       }
       AppendUtf8(out, Cp437ToUnicode(video.Char(col, row)));

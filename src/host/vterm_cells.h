@@ -20,10 +20,4 @@ uint8_t PcAttrOf(const VTermScreenCell& cell, const VTermState* state, uint8_t d
 // The CP437 code that shows a terminal cell's character ('?' when CP437 has none).
 uint8_t PcCharOf(const VTermScreenCell& cell);
 
-// BIOS colour order to ANSI order and back (the same swap both ways).
-inline int BiosToAnsi(int c) {
-  static constexpr int kSwap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kSwap[c & 7] | (c & 8);
-}
-
 }  // namespace host

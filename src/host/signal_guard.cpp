@@ -1,4 +1,4 @@
-#include "host/terminal_restore.h"
+#include "host/signal_guard.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "host/write_all.h"
 
 namespace host {
 namespace {
@@ -35,16 +37,6 @@ std::atomic<SignalShared*> g_shared{nullptr};
 constexpr std::array<int, 9> kEnding = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
                                         SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr std::array<int, 3> kOther = {SIGWINCH, SIGTSTP, SIGCONT};
-
-void WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
 
 void Leave(const SignalShared& s) {
   WriteAll(s.modes.outFd, s.leave.data(), s.leaveLen);

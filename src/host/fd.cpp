@@ -1,0 +1,31 @@
+#include "host/fd.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace host {
+
+void Fd::Reset(int fd) {
+  Close();
+  fd_ = fd;
+}
+
+bool Fd::Close() {
+  if (fd_ < 0) return true;
+  // Linux releases the descriptor even when close reports EINTR: never close it twice.
+  bool ok = ::close(fd_) == 0 || errno == EINTR;
+  fd_ = -1;
+  return ok;
+}
+
+bool MakePipe(Fd& readEnd, Fd& writeEnd, int extraFlags) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC | extraFlags) != 0) return false;
+  readEnd.Reset(fds[0]);
+  writeEnd.Reset(fds[1]);
+  return true;
+}
+
+}  // namespace host

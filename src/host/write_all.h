@@ -1,0 +1,11 @@
+#pragma once
+// Writing a whole buffer to a descriptor, whatever signals and short writes come between.
+#include <cstddef>
+
+namespace host {
+
+// Returns how many bytes went out. Fewer than n means the descriptor took no more: errno
+// then says why (0 when write took nothing without an error). Safe in a signal handler.
+size_t WriteAll(int fd, const void* data, size_t n);
+
+}  // namespace host
