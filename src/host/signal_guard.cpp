@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "host/write_all.h"
 
@@ -34,9 +35,20 @@ namespace {
 // pointer; it is set only while a SignalGuard lives.
 std::atomic<SignalShared*> g_shared{nullptr};
 
-constexpr std::array<int, 9> kEnding = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
-                                        SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process, but SIGKILL, which cannot be caught,
+// SIGPIPE, which is ignored so that a write to a closed pipe fails where it is made, and
+// the real-time signals, whose numbers the C library decides at run time.
+constexpr std::array<int, 21> kEnding = {
+    SIGHUP,  SIGINT,    SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+    SIGFPE,  SIGUSR1,   SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+    SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 constexpr std::array<int, 3> kOther = {SIGWINCH, SIGTSTP, SIGCONT};
+
+std::vector<int> EndingSignals() {
+  std::vector<int> out(kEnding.begin(), kEnding.end());
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) out.push_back(sig);
+  return out;
+}
 
 void Leave(const SignalShared& s) {
   WriteAll(s.modes.outFd, s.leave.data(), s.leaveLen);
@@ -134,8 +146,10 @@ void CopyBytes(const std::string& from, std::array<char, kMaxBytes>& to, size_t&
 
 struct SignalGuard::State {
   SignalShared shared;
-  std::array<struct sigaction, kEnding.size()> ending{};
+  std::vector<int> ending = EndingSignals();
+  std::vector<struct sigaction> endingBefore = std::vector<struct sigaction>(ending.size());
   std::array<struct sigaction, kOther.size()> other{};
+  struct sigaction pipeBefore {};
 };
 
 SignalGuard::SignalGuard(const TerminalModes& modes, int wakeFd)
@@ -146,7 +160,10 @@ SignalGuard::SignalGuard(const TerminalModes& modes, int wakeFd)
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnEnding;
-  for (size_t i = 0; i < kEnding.size(); ++i) sigaction(kEnding[i], &sa, &state_->ending[i]);
+  for (size_t i = 0; i < state_->ending.size(); ++i)
+    sigaction(state_->ending[i], &sa, &state_->endingBefore[i]);
+  sa.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &sa, &state_->pipeBefore);
   sa.sa_flags = SA_RESTART;
   void (*handlers[])(int) = {OnResize, OnStop, OnContinue};
   for (size_t i = 0; i < kOther.size(); ++i) {
@@ -156,7 +173,9 @@ SignalGuard::SignalGuard(const TerminalModes& modes, int wakeFd)
 }
 
 SignalGuard::~SignalGuard() {
-  for (size_t i = 0; i < kEnding.size(); ++i) sigaction(kEnding[i], &state_->ending[i], nullptr);
+  for (size_t i = 0; i < state_->ending.size(); ++i)
+    sigaction(state_->ending[i], &state_->endingBefore[i], nullptr);
+  sigaction(SIGPIPE, &state_->pipeBefore, nullptr);
   for (size_t i = 0; i < kOther.size(); ++i) sigaction(kOther[i], &state_->other[i], nullptr);
   BlockAll block;
   g_shared.store(nullptr);

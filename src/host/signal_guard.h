@@ -20,10 +20,10 @@ struct TerminalModes {
   termios raw{};    // as the program runs it
 };
 
-// While one exists, SIGINT, SIGTERM, SIGHUP, SIGQUIT and the fatal signals write the
-// leave bytes, put back the found modes and end the process by the same signal with its
-// default action; SIGTSTP does the same and stops, SIGCONT takes the terminal again;
-// SIGWINCH and SIGCONT wake the waiting loop. One per process.
+// While one exists, every signal whose default action ends the process writes the leave
+// bytes, puts back the found modes and ends the process by the same signal with its
+// default action; SIGPIPE is ignored; SIGTSTP gives the terminal back and stops, SIGCONT
+// takes it again; SIGWINCH and SIGCONT wake the waiting loop. One per process.
 class SignalGuard {
  public:
   SignalGuard(const TerminalModes& modes, int wakeFd);

@@ -296,10 +296,38 @@ TEST_P(HostProbeSignal, EndsByTheSignalAndGivesTheTerminalBack) {
   ExpectGivenBack();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, HostProbeSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+// Those whose default action ends the process and dumps no core.
+INSTANTIATE_TEST_SUITE_P(Signals, HostProbeSignal,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM,
+                                           SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT),
                          [](const ::testing::TestParamInfo<int>& p) {
                            return std::string(sigabbrev_np(p.param));
                          });
+
+TEST_F(HostProbe, RealTimeSignalsEndItAndGiveTheTerminalBack) {
+  for (int sig : {SIGRTMIN, SIGRTMAX}) {
+    Run();
+    term_->Signal(sig);
+    auto st = term_->WaitExit(kTimeout);
+    ASSERT_TRUE(st.has_value());
+    ASSERT_TRUE(WIFSIGNALED(*st));
+    EXPECT_EQ(WTERMSIG(*st), sig);
+    ExpectGivenBack();
+  }
+}
+
+TEST_F(HostProbe, SigpipeIsIgnored) {
+  Run();
+  term_->Signal(SIGPIPE);
+  EXPECT_FALSE(term_->WaitExit(200).has_value());
+  EXPECT_TRUE(term_->Screen().altScreen);
+  EXPECT_EQ(SendOne("a"), "key 61 1E");
+  term_->Send("q");
+  auto st = term_->WaitExit(kTimeout);
+  ASSERT_TRUE(st.has_value());
+  EXPECT_TRUE(WIFEXITED(*st));
+  ExpectGivenBack();
+}
 
 TEST_F(HostProbe, WithoutAnAlternateScreenASignalLeavesTheCursorOnTheLastLine) {
   Run({"TERM=vt100"});  // no alternate screen, and padding in its cursor motion
