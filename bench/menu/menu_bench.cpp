@@ -38,6 +38,7 @@ class TimedTerminal : public pc::Terminal {
   explicit TimedTerminal(pc::Terminal& inner) : inner_(inner) {}
   int InitialMode() override { return inner_.InitialMode(); }
   bool MouseAvailable() override { return inner_.MouseAvailable(); }
+  void ReportMouse(bool on) override { inner_.ReportMouse(on); }
   void Present(const pc::VideoMemory& v, const pc::PointerOverlay& p) override {
     Clock::time_point start = Clock::now();
     inner_.Present(v, p);

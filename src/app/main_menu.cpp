@@ -81,7 +81,7 @@ void DrawMainMenu(App& app) {
 
   con.TextBackground(Black);
   con.TextColor(LightCyan);
-  WriteAt(ui, 22, 21, kMainMenuNotice);
+  WriteAt(ui, 22, 21, ui.MouseInUse ? kMainMenuNotice : kMainMenuKeysNotice);
 }
 
 void OpenScreen(App& app, const std::function<void(App&)>& screen) {

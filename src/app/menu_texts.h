@@ -22,6 +22,8 @@ inline constexpr int kMainMenuItemCol = 29;
 
 inline constexpr std::string_view kMainMenuTitle = "THE ZIP VELMORANTE  -  MAIN MENU";
 inline constexpr int kMainMenuTitleRow = 6;
+// The notice speaks of clicks only where the mouse is read.
 inline constexpr std::string_view kMainMenuNotice = "Type a number, or click an item or a key.";
+inline constexpr std::string_view kMainMenuKeysNotice = "Type a number, or press one of the keys below.";
 
 }  // namespace app

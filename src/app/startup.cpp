@@ -43,6 +43,7 @@ void StartUp(App& app) {
   LoadSettings(app);
   SelectVideoMode(app);
   app.ui.MouseInUse = MouseReset(app.ui) && app.ui.VideoMode == 3;
+  app.ui.pc.ReportMouse(app.ui.MouseInUse);
   // The screen store lives in Ui for the whole run; nothing more to reserve.
 }
 

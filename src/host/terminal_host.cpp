@@ -159,7 +159,6 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& error) {
   h.guard_->SetRawModes(h.raw_);
 
   h.SetUpColours();
-  if (h.mouse_) h.WriteTerminal(kMouseOn);
 
   h.cols_ = COLS;
   h.rows_ = LINES;
@@ -178,7 +177,7 @@ void TerminalHost::Restore() {
   if (restored_) return;
   restored_ = true;
   if (screen_ != nullptr) {
-    if (mouse_) WriteTerminal(kMouseOff);
+    if (reportMouse_) WriteTerminal(kMouseOff);
     endwin();
   }
   tcsetattr(inFd_, TCSADRAIN, &found_);
@@ -187,7 +186,7 @@ void TerminalHost::Restore() {
 
 void TerminalHost::UpdateLeaveBytes() {
   std::string leave = kCancel;
-  if (mouse_) leave += kMouseOff;
+  if (reportMouse_) leave += kMouseOff;
   leave += leaveHead_;
   if (!cupFormat_.empty() && screen_ != nullptr) {
     // Where the main screen is the one drawn on, the shell carries on below it.
@@ -196,7 +195,7 @@ void TerminalHost::UpdateLeaveBytes() {
   }
   leave += leaveTail_;
   std::string enter = enterHead_;
-  if (mouse_ && !childRunning_) enter += kMouseOn;
+  if (reportMouse_ && !childRunning_) enter += kMouseOn;
   if (guard_) guard_->SetBytes(leave, enter);
 }
 
@@ -240,6 +239,14 @@ void TerminalHost::WriteTerminal(std::string_view bytes) {
 int TerminalHost::InitialMode() { return depth_ == ColourDepth::None ? 7 : 3; }
 
 bool TerminalHost::MouseAvailable() { return mouse_; }
+
+void TerminalHost::ReportMouse(bool on) {
+  on = on && mouse_;
+  if (on == reportMouse_ || restored_) return;
+  reportMouse_ = on;
+  if (!childRunning_) WriteTerminal(on ? kMouseOn : kMouseOff);
+  UpdateLeaveBytes();
+}
 
 int64_t TerminalHost::NowMs() { return MonotonicMs(); }
 
@@ -380,13 +387,13 @@ void TerminalHost::OnWake() {
 void TerminalHost::ChildStarting() {
   childRunning_ = true;
   // The child gets the user's keys byte for byte: no mouse reports among them.
-  if (mouse_) WriteTerminal(kMouseOff);
+  if (reportMouse_) WriteTerminal(kMouseOff);
   UpdateLeaveBytes();
 }
 
 void TerminalHost::ChildEnded() {
   childRunning_ = false;
-  if (mouse_) WriteTerminal(kMouseOn);
+  if (reportMouse_) WriteTerminal(kMouseOn);
   UpdateLeaveBytes();
 }
 

@@ -40,6 +40,7 @@ class TerminalHost : public pc::Terminal,
 
   int InitialMode() override;
   bool MouseAvailable() override;
+  void ReportMouse(bool on) override;
   void Present(const pc::VideoMemory& video, const pc::PointerOverlay& pointer) override;
   void Wait(int64_t deadlineMs, std::vector<pc::InputEvent>& events) override;
 
@@ -98,8 +99,9 @@ class TerminalHost : public pc::Terminal,
   ColourDepth depth_ = ColourDepth::None;
   int pairBase_ = 0;  // ncurses pair of combination 0
   bool utf8_ = true;
-  bool mouse_ = false;
-  bool childRunning_ = false;  // mouse reports are off meanwhile
+  bool mouse_ = false;          // the terminal can report a mouse
+  bool reportMouse_ = false;    // the program reads it
+  bool childRunning_ = false;   // mouse reports are off meanwhile
   // Terminfo strings the leave and enter bytes are made of.
   std::string leaveHead_;
   std::string leaveTail_;

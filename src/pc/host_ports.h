@@ -61,6 +61,9 @@ class Terminal {
   virtual int InitialMode() = 0;
   // Whether the terminal can report a mouse (and the user has not switched it off).
   virtual bool MouseAvailable() = 0;
+  // Whether it reports the mouse to the program: off until a program that reads the mouse
+  // asks, so that otherwise the user's own selection of text keeps working.
+  virtual void ReportMouse(bool on) = 0;
   // Show video memory; only what changed since the last call reaches the terminal.
   virtual void Present(const VideoMemory& video, const PointerOverlay& pointer) = 0;
   // Blocks until input arrives or the clock reaches the deadline (kNoDeadline: input

@@ -14,6 +14,7 @@ class MouseDriver {
   explicit MouseDriver(bool hardwarePresent = false) : present_(hardwarePresent) {}
 
   void SetHardwarePresent(bool present) { present_ = present; }
+  bool HardwarePresent() const { return present_; }
 
   // Function 0: true when a driver is installed; resets pointer, visibility and counters.
   bool Reset();

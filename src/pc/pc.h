@@ -52,6 +52,9 @@ class Pc {
   // Moves host input that waited for room into the key queue.
   void DeliverWaitingInput();
 
+  // A program that reads the mouse says so; the terminal reports it only then.
+  void ReportMouse(bool on) { terminal.ReportMouse(on && mouse.HardwarePresent()); }
+
   // Renders video memory and the pointer on the host terminal.
   void Present();
   // Called during work: renders when the last render is older than kRenderIntervalMs.

@@ -191,7 +191,7 @@ TEST_F(Startup, NoColorGivesMonochromeMode) {
   EXPECT_EQ(At(col, 1, title.size()), title);
   EXPECT_FALSE(CellAt(col, 1).bold);  // mode 7 writes the title in the start attribute
   EXPECT_TRUE(CellAt(26, 24).bold);   // the yellow prompt is intense
-  EXPECT_EQ(term_->Screen().mouse, 3);  // the terminal has a mouse, monochrome does not use it
+  EXPECT_EQ(term_->Screen().mouse, 0);  // the terminal has a mouse, monochrome does not use it
 
   term_->Send("x");
   ASSERT_TRUE(term_->WaitForText(std::string(app::kTrademarkAddress), kTimeout)) << term_->Dump();

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   p.video.SetMode(host->InitialMode());
+  host->ReportMouse(true);  // a program that reads the mouse wherever there is one
   Fill(p, *host);
   std::vector<pc::InputEvent> events;
   for (;;) {

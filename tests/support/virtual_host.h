@@ -30,6 +30,7 @@ class VirtualHost : public pc::Terminal, public pc::Clock, public pc::Sound {
 
   int InitialMode() override { return mode; }
   bool MouseAvailable() override { return mouseAvailable; }
+  void ReportMouse(bool on) override { mouseReported = on; }
   void Present(const pc::VideoMemory& video, const pc::PointerOverlay& p) override {
     ++presents;
     lastPointer = p;
@@ -46,6 +47,7 @@ class VirtualHost : public pc::Terminal, public pc::Clock, public pc::Sound {
   int toneOffs = 0;
   int bells = 0;
   int presents = 0;
+  bool mouseReported = false;
   pc::PointerOverlay lastPointer;
   // The latest screens shown, oldest first, for looking at what stood before a later step.
   static constexpr size_t kMaxFrames = 256;

@@ -98,6 +98,27 @@ TEST_F(MainMenuTest, DrawsTheMenuAtItsPlaces) {
   EXPECT_EQ(v.pc->mouse.Y(), 152);
 }
 
+TEST(MainMenuNotice, InvitesClicksOnlyWhenTheMouseIsInUse) {
+  struct Case {
+    vpc::Options options;
+    std::string_view notice;
+  };
+  const Case cases[] = {
+      {vpc::Options{.mode = 3, .mouse = true}, app::kMainMenuNotice},
+      {vpc::Options{.mode = 3, .mouse = false}, app::kMainMenuKeysNotice},
+      {vpc::Options{.mode = 7, .mouse = true}, app::kMainMenuKeysNotice},
+  };
+  for (const Case& c : cases) {
+    vpc::VirtualPc v(c.options);
+    SCOPED_TRACE(testing::Message() << "mode " << c.options.mode << " mouse " << c.options.mouse);
+    ASSERT_FALSE(v.Run([&] { app::MainMenu(*v.app); }));
+    EXPECT_EQ(v.Text(22, 21, static_cast<int>(c.notice.size())), c.notice);
+    EXPECT_EQ(v.Text(22 + static_cast<int>(c.notice.size()), 21, 10), std::string(10, ' '));
+    EXPECT_EQ(v.Attr(22, 21), A(11, 0));
+    EXPECT_EQ(v.Row(21).find("click") != std::string::npos, v.ui->MouseInUse);
+  }
+}
+
 TEST_F(MainMenuTest, IsDrawnOnceAndThenRestoredFromSlotOne) {
   v.Key('1');
   ASSERT_TRUE(RunsDry());

@@ -67,6 +67,7 @@ TEST_P(TitleAfterKey, ShowsTheMouseLineAndTheTrademarkBox) {
   }));
   EXPECT_EQ(v.ui->VideoMode, c.mode);
   EXPECT_EQ(v.ui->MouseInUse, c.mouse && c.mode == 3);
+  EXPECT_EQ(v.host.mouseReported, v.ui->MouseInUse);  // the terminal reports only a mouse in use
   // Lines 1 to 14 stay; 15 to 22 and the prompt are gone.
   EXPECT_EQ(v.Text(24, 1, 33), "**** THE ZIP VELMORANTE V3.3 ****");
   EXPECT_EQ(v.Text(5, 15, 71), std::string(71, ' '));

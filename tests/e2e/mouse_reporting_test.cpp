@@ -1,0 +1,75 @@
+// The real velmore asks the terminal for mouse reports only where it reads the mouse: in
+// monochrome it does not, so the user's own text selection must keep working, and the
+// main menu must not invite clicks.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/menu_texts.h"
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStartMs = 10000;
+
+struct MouseCase {
+  const char* name;
+  std::vector<std::string> env;
+  bool mouseRead;
+};
+
+class MouseReporting : public ::testing::TestWithParam<MouseCase> {
+ protected:
+  MouseReporting() {
+    std::string tmpl = (fs::temp_directory_path() / "velmore-mouse-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+  }
+  ~MouseReporting() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+  e2e::PtyTerminal term_;
+};
+
+TEST_P(MouseReporting, IsOnOnlyWhereTheMouseIsRead) {
+  const MouseCase& c = GetParam();
+  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+                                  "HOME=" + dir_.string()};
+  for (const std::string& e : c.env) {
+    std::string key = e.substr(0, e.find('=') + 1);
+    std::erase_if(env, [&](const std::string& v) { return v.starts_with(key); });
+    env.push_back(e);
+  }
+  std::string error;
+  ASSERT_TRUE(term_.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir_.string(), error))
+      << error;
+  ASSERT_TRUE(term_.WaitForText("PRESS Any Key To Continue", kStartMs)) << term_.Dump();
+  term_.Settle(400, 3000);
+  EXPECT_EQ(term_.Screen().mouse, c.mouseRead ? 3 : 0);
+  term_.Send("x");
+  ASSERT_TRUE(term_.WaitForText("Please Enter Your Choice", kStartMs)) << term_.Dump();
+  term_.Settle(100, 2000);
+  EXPECT_EQ(term_.Screen().mouse, c.mouseRead ? 3 : 0);
+  EXPECT_EQ(term_.Screen().mouseSgr, c.mouseRead);
+  if (!c.mouseRead) {
+    // Not even for a moment.
+    EXPECT_EQ(term_.Output().find("\x1b[?1000h"), std::string::npos);
+    EXPECT_EQ(term_.Output().find("\x1b[?1003h"), std::string::npos);
+  }
+  std::string_view notice = c.mouseRead ? app::kMainMenuNotice : app::kMainMenuKeysNotice;
+  EXPECT_EQ(term_.Text(21, 20, static_cast<int>(notice.size())), notice) << term_.Dump();
+  EXPECT_EQ(term_.RowText(20).find("click") != std::string::npos, c.mouseRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, MouseReporting,
+                         ::testing::Values(MouseCase{"Colour", {}, true},
+                                           MouseCase{"NoColor", {"NO_COLOR=1"}, false},
+                                           MouseCase{"MonoTerminal", {"TERM=xterm-mono"}, false},
+                                           MouseCase{"MouseOff", {"VELMORE_MOUSE=off"}, false}),
+                         [](const ::testing::TestParamInfo<MouseCase>& p) { return p.param.name; });
+
+}  // namespace
