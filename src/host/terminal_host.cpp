@@ -162,8 +162,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& error) {
 
   h.cols_ = COLS;
   h.rows_ = LINES;
-  WindowSize(h.outFd_, h.cols_, h.rows_);
-  h.fits_ = ScreenFits(h.cols_, h.rows_);
+  h.FitToSize();
   h.UpdateLeaveBytes();
   return host;
 }
@@ -299,7 +298,7 @@ void TerminalHost::Draw() {
     for (int col = 0; col < pc::kScreenCols; ++col) {
       auto i = static_cast<size_t>(row * pc::kScreenCols + col);
       if (!all && wanted_[i] == shown_[i]) continue;
-      PutCell(row, col, wanted_[i], mono);
+      PutCell(originRow_ + row, originCol_ + col, wanted_[i], mono);
       shown_[i] = wanted_[i];
       drawn = true;
     }
@@ -317,7 +316,8 @@ void TerminalHost::Draw() {
     shownCursor_ = wantedCursor_;
     cursorValid_ = true;
   }
-  if (wantedCursor_.visible) wmove(stdscr, wantedCursor_.row, wantedCursor_.col);
+  if (wantedCursor_.visible)
+    wmove(stdscr, originRow_ + wantedCursor_.row, originCol_ + wantedCursor_.col);
   wnoutrefresh(stdscr);
   doupdate();
 }
@@ -359,12 +359,19 @@ void TerminalHost::ShowEnlargeRequest() {
   doupdate();
 }
 
+void TerminalHost::FitToSize() {
+  WindowSize(outFd_, cols_, rows_);
+  fits_ = ScreenFits(cols_, rows_);
+  originCol_ = fits_ ? (cols_ - pc::kScreenCols) / 2 : 0;
+  originRow_ = fits_ ? (rows_ - pc::kScreenRows) / 2 : 0;
+}
+
 void TerminalHost::Redraw() {
   // After a resize, or a stop during which someone else may have used the terminal, what
-  // it shows is unknown: draw everything again.
-  WindowSize(outFd_, cols_, rows_);
+  // it shows is unknown: draw everything again, centred anew.
+  FitToSize();
   resizeterm(rows_, cols_);
-  fits_ = ScreenFits(cols_, rows_);
+  werase(stdscr);
   requestShown_ = false;
   shownValid_ = false;
   cursorValid_ = false;
@@ -417,8 +424,9 @@ void TerminalHost::Deliver(std::vector<pc::InputEvent>& events) {
   }
   for (pc::InputEvent& e : decoded_) {
     if (e.kind == pc::InputEvent::Kind::Mouse) {
-      e.col = std::clamp(e.col, 0, pc::kScreenCols - 1);
-      e.row = std::clamp(e.row, 0, pc::kScreenRows - 1);
+      // Beyond the PC screen the pointer stays on its edge.
+      e.col = std::clamp(e.col - originCol_, 0, pc::kScreenCols - 1);
+      e.row = std::clamp(e.row - originRow_, 0, pc::kScreenRows - 1);
     }
     events.push_back(e);
   }

@@ -81,6 +81,7 @@ class TerminalHost : public pc::Terminal,
   void PutCell(int row, int col, Look look, bool mono);
   void ShowEnlargeRequest();
   void Redraw();
+  void FitToSize();
   void TerminalGone();
   void UpdateLeaveBytes();
   void Deliver(std::vector<pc::InputEvent>& events);
@@ -111,6 +112,9 @@ class TerminalHost : public pc::Terminal,
   int cols_ = 80;
   int rows_ = 25;
   bool fits_ = true;
+  // Where the PC screen's top-left cell stands: centred on a larger terminal.
+  int originCol_ = 0;
+  int originRow_ = 0;
   bool requestShown_ = false;
 
   KeyDecoder decoder_;

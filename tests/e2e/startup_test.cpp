@@ -217,7 +217,8 @@ TEST_F(Startup, ASmallTerminalGetsAClearMessageAndCarriesOnWhenEnlarged) {
   term_->Resize(100, 30);
   ASSERT_TRUE(term_->WaitForText(std::string(app::kTrademarkAddress), kTimeout)) << term_->Dump();
   EXPECT_FALSE(term_->ScreenContains("Please enlarge"));
-  EXPECT_EQ(At(9, 21, app::kTrademarkAddress.size()), app::kTrademarkAddress);
+  // Centred on the larger terminal: 10 columns and 2 rows in.
+  EXPECT_EQ(At(10 + 9, 2 + 21, app::kTrademarkAddress.size()), app::kTrademarkAddress);
   term_->Signal(SIGTERM);
   ASSERT_TRUE(term_->WaitExit(kTimeout).has_value());
   ExpectTerminalGivenBack();

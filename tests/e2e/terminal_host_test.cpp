@@ -46,7 +46,10 @@ class HostProbe : public ::testing::Test {
     }
     term_->Settle(50, kTimeout);
   }
-  std::string Event() const { return term_->Text(0, 20, 16); }
+  // The PC screen stands centred on a larger terminal.
+  int Left() const { return (term_->Cols() - 80) / 2; }
+  int Top() const { return (term_->Rows() - 25) / 2; }
+  std::string Event() const { return term_->Text(Left(), Top() + 20, 16); }
   // Sends the bytes and waits for the probe to count one more event.
   std::string SendOne(const std::string& bytes) {
     ++events_;
@@ -387,7 +390,45 @@ TEST_F(HostProbe, ASmallTerminalAsksToBeEnlargedAndHoldsInputUntilItIs) {
   EXPECT_EQ(Event().substr(0, 9), "key 61 1E");
   EXPECT_TRUE(term_->ScreenContains("mode=3"));
   EXPECT_FALSE(term_->ScreenContains("Please enlarge"));
-  EXPECT_EQ(term_->Cp437At(213 % 32, 2 + 213 / 32), 213);
+  EXPECT_EQ(term_->Cp437At(Left() + 213 % 32, Top() + 2 + 213 / 32), 213);
+}
+
+TEST_F(HostProbe, ALargerTerminalShowsThePcScreenCentredAndClicksLandOnItsCells) {
+  Run({}, 100, 31);  // 10 columns and 3 rows to spare on each side
+  ASSERT_EQ(Left(), 10);
+  ASSERT_EQ(Top(), 3);
+  EXPECT_EQ(term_->Text(10, 3, 13), "mode=3 mouse=");
+  EXPECT_EQ(term_->RowText(2), std::string(100, ' '));
+  EXPECT_EQ(term_->Text(0, 3, 10), std::string(10, ' '));
+  for (int code = 1; code < 255; ++code)
+    EXPECT_EQ(term_->Cp437At(10 + code % 32, 3 + 2 + code / 32), code) << code;
+  Cell blue = term_->CellAt(10 + 15, 3 + 12);  // white on blue
+  EXPECT_EQ(blue.fg, host::AnsiColour(15));
+  EXPECT_EQ(blue.bg, host::AnsiColour(1));
+  Cell yellow = term_->CellAt(10 + 40, 3 + 22);
+  EXPECT_EQ(yellow.text, "A");
+  EXPECT_EQ(yellow.fg, host::AnsiColour(14));
+  EXPECT_EQ(yellow.bg, host::AnsiColour(1));
+  // SGR reports count from 1: terminal cell (20, 8) is the PC's (10, 5).
+  EXPECT_EQ(SendOne("\x1b[<0;21;9M"), "mouse 10 5 L-");
+  EXPECT_EQ(SendOne("\x1b[<0;21;9m"), "mouse 10 5 --");
+  EXPECT_EQ(SendOne("\x1b[<35;11;4M"), "mouse 0 0 --");
+  SendOne("p");  // the pointer shows on the cell the mouse is on
+  EXPECT_EQ(term_->CellAt(10, 3).bg, 7);
+  SendOne("c");  // and the cursor stands on the BIOS cursor's cell
+  EXPECT_TRUE(term_->Screen().cursorVisible);
+  EXPECT_EQ(term_->CursorCol(), 10 + 10);
+  EXPECT_EQ(term_->CursorRow(), 3 + 23);
+
+  term_->Resize(120, 40);  // centred anew, nothing left where it stood
+  ASSERT_TRUE(term_->WaitUntil([&] { return term_->Text(20, 7, 6) == "mode=3"; }, kTimeout))
+      << term_->Dump();
+  term_->Settle(50, kTimeout);
+  EXPECT_EQ(term_->Text(10, 3, 10), std::string(10, ' '));
+  EXPECT_EQ(term_->Cp437At(20 + 213 % 32, 7 + 2 + 213 / 32), 213);
+  EXPECT_EQ(term_->CursorCol(), 20 + 10);
+  EXPECT_EQ(term_->CursorRow(), 7 + 23);
+  EXPECT_EQ(SendOne("\x1b[<0;31;13M"), "mouse 10 5 L-");
 }
 
 TEST_F(HostProbe, StartedTooSmallItAsksAtOnce) {
