@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "host/alt_screen_spelling.h"
 #include "host/fd.h"
 #include "host/monotonic_clock.h"
 #include "host/shipped_files.h"
@@ -61,6 +62,9 @@ class ChildScreen {
       return 1;
     };
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    // Full-screen programs draw on the alternate screen; leaving it brings back the PC
+    // screen as it was, cursor included, as an xterm does.
+    vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
     std::string load = PcScreenAsTerminalInput(video);
     vterm_input_write(vt_, load.data(), load.size());
@@ -70,7 +74,15 @@ class ChildScreen {
   ChildScreen(const ChildScreen&) = delete;
   ChildScreen& operator=(const ChildScreen&) = delete;
 
-  void Feed(const char* data, size_t n) { vterm_input_write(vt_, data, n); }
+  void Feed(const char* data, size_t n) {
+    std::string_view out = spelling_.Rewrite(std::string_view(data, n));
+    vterm_input_write(vt_, out.data(), out.size());
+  }
+  // The output has ended: what was held back in case it began a switch is text.
+  void EndOfOutput() {
+    std::string rest = spelling_.Flush();
+    vterm_input_write(vt_, rest.data(), rest.size());
+  }
   // What the terminal answers the child (cursor position reports and the like).
   std::string Replies() {
     std::string out;
@@ -111,6 +123,7 @@ class ChildScreen {
   VTermScreen* screen_ = nullptr;
   VTermState* state_ = nullptr;
   VTermScreenCallbacks callbacks_{};
+  AltScreenSpelling spelling_;
   std::array<bool, pc::kScreenCells> dirty_{};
   bool changed_ = false;
 };
@@ -255,6 +268,7 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
     if (r <= 0) break;
     screen.Feed(buf, static_cast<size_t>(r));
   }
+  screen.EndOfOutput();
   if (!exited) waitpid(pid, &wstatus, 0);
   pidEnd.Close();
   masterEnd.Close();

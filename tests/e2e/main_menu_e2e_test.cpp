@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,95 @@ TEST_F(MenuRun, F3RunsTheShellInsideThePcScreenAndTheMenuComesBack) {
   EXPECT_FALSE(term.ScreenContains("velsh$"));
   QuitAndExpectCleanExit();
 }
+
+// The F3 shell, with what full-screen programs leave behind in view.
+struct ShellScreen : MenuRun {
+  void StartShell() {
+    Start();
+    term.Send("\x1bOR");  // F3
+    ASSERT_TRUE(term.WaitForText("velsh$", kStartMs)) << term.Dump();
+  }
+  int RowOf(const std::string& text) {
+    for (int r = 0; r < term.Rows(); ++r)
+      if (term.RowText(r).rfind(text, 0) == 0) return r;
+    return -1;
+  }
+  // What a command prints is made to differ from its typed line, so that the line does
+  // not count as the output: "echo M_$((1+1))" prints M_2.
+  bool Mark(const std::string& m) {
+    term.Send("echo " + m + "_$((1+1))\r");
+    return term.WaitUntil([&] { return RowOf(m + "_2") >= 0; }, kStartMs);
+  }
+  // Each line stands right below the one before it.
+  void ExpectInOrder(const std::vector<std::string>& lines) {
+    int first = RowOf(lines[0]);
+    ASSERT_GE(first, 0) << lines[0] << "\n" << term.Dump();
+    for (size_t i = 1; i < lines.size(); ++i)
+      EXPECT_EQ(term.RowText(first + static_cast<int>(i)).rfind(lines[i], 0), 0u)
+          << lines[i] << "\n" << term.Dump();
+  }
+  void Clear() {
+    term.Send("clear; echo BEFORE\r");
+    ASSERT_TRUE(term.WaitUntil([&] { return RowOf("BEFORE") == 0 && RowOf("velsh$ clear") < 0; }, kStartMs))
+        << term.Dump();
+    term.Settle(50, 2000);
+  }
+  void LeaveShell() {
+    term.Send("exit\r");
+    ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kStartMs)) << term.Dump();
+    QuitAndExpectCleanExit();
+  }
+};
+
+TEST_F(ShellScreen, LeavingTheAlternateScreenBringsBackTheScreenAndCursor) {
+  StartShell();
+  Clear();
+  // The cursor comes back with the screen: X and Y meet on one line.
+  term.Send("printf \"X\\033[?1049h\\033[10;10HALT_$((1+1))\\033[?1049lY\\n\"\r");
+  ASSERT_TRUE(term.WaitUntil([&] { return RowOf("XY") >= 0; }, kStartMs)) << term.Dump();
+  ASSERT_TRUE(Mark("RAW1049")) << term.Dump();
+  EXPECT_FALSE(term.ScreenContains("ALT_2")) << term.Dump();
+  ExpectInOrder({"BEFORE", "velsh$ printf", "XY", "velsh$ echo RAW1049", "RAW1049_2"});
+  // The older switch leaves the cursor where the alternate screen had it, as xterm does.
+  term.Send("printf \"\\033[?47h\\033[20;1HOLD_$((40+7))\\033[?47l\\r\\n\"\r");
+  ASSERT_TRUE(term.WaitUntil([&] { return term.RowText(20).rfind("velsh$", 0) == 0; }, kStartMs)) << term.Dump();
+  ASSERT_TRUE(Mark("RAW47")) << term.Dump();
+  EXPECT_FALSE(term.ScreenContains("OLD_47")) << term.Dump();
+  ExpectInOrder({"BEFORE", "velsh$ printf", "XY", "velsh$ echo RAW1049", "RAW1049_2", "velsh$ printf"});
+  EXPECT_EQ(RowOf("RAW47_2"), 21) << term.Dump();
+  LeaveShell();
+}
+
+struct FullScreenProgram {
+  const char* name;
+  const char* program;
+  const char* command;
+  const char* quit;
+};
+
+class FullScreenPrograms : public ShellScreen, public ::testing::WithParamInterface<FullScreenProgram> {};
+
+TEST_P(FullScreenPrograms, LeaveThePcScreenAsTheyFoundIt) {
+  const FullScreenProgram& p = GetParam();
+  if (access(p.program, X_OK) != 0) GTEST_SKIP() << p.program << " is not installed";
+  StartShell();
+  Clear();
+  term.Send(std::string(p.command) + "\r");
+  ASSERT_TRUE(term.WaitForText("root:", kStartMs)) << term.Dump();
+  term.Settle(200, 2000);
+  term.Send(p.quit);
+  ASSERT_TRUE(term.WaitUntil([&] { return !term.ScreenContains("root:"); }, kStartMs)) << term.Dump();
+  term.Settle(200, 2000);  // keys typed before the shell reads again would not be echoed
+  ASSERT_TRUE(Mark("AFTER")) << term.Dump();
+  ExpectInOrder({"BEFORE", "velsh$ " + std::string(p.command), "velsh$ echo AFTER", "AFTER_2"});
+  LeaveShell();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FullScreenPrograms,
+                         ::testing::Values(FullScreenProgram{"less", "/usr/bin/less", "less /etc/passwd", "q"},
+                                           FullScreenProgram{"vi", "/usr/bin/vi", "vi -u NONE -i NONE /etc/passwd",
+                                                             ":q\r"}),
+                         [](const ::testing::TestParamInfo<FullScreenProgram>& i) { return i.param.name; });
 
 TEST_F(MenuRun, ClickOnQuitThenYEndsWithExitCodeZero) {
   Start();

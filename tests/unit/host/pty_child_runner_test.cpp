@@ -191,3 +191,39 @@ TEST(LoginShell, IsShellOrBinSh) {
 }
 
 }  // namespace
+
+namespace {
+
+struct AltScreenCase {
+  const char* name;
+  const char* output;  // printf format
+  int cursorCol, cursorRow;
+};
+
+// A child that draws on the alternate screen and leaves it gives the PC screen back, and
+// with the xterm switch that saves it, the cursor too.
+TEST_F(ChildRunnerTest, LeavingTheAlternateScreenBringsBackThePcScreen) {
+  const AltScreenCase cases[] = {
+      {"1049", "X\\033[?1049h\\033[2J\\033[10;10HALT\\033[?1049lY", 6, 2},
+      {"1047", "X\\033[?1047h\\033[2J\\033[10;10HALT\\033[?1047lY", 13, 9},
+      {"47", "X\\033[?47h\\033[2J\\033[10;10HALT\\033[?47lY", 13, 9},
+  };
+  for (const AltScreenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    video = pc::VideoMemory{};
+    video.SetMode(3);
+    video.Put(0, 0, 'K', 0x1E);
+    video.SetCursorPos(4, 2);
+    int code = -1;
+    ASSERT_TRUE(Run({"/usr/bin/printf", c.output}, code, A(14, 1)));
+    EXPECT_EQ(video.Char(0, 0), 'K');
+    EXPECT_EQ(video.Attr(0, 0), 0x1E);
+    EXPECT_EQ(Text(10, 10, 3), "   ");
+    EXPECT_EQ(Text(5, 3, 1), "X");
+    EXPECT_EQ(video.Char(c.cursorCol - 1, c.cursorRow), 'Y');
+    EXPECT_EQ(video.cursorCol, c.cursorCol);
+    EXPECT_EQ(video.cursorRow, c.cursorRow);
+  }
+}
+
+}  // namespace
