@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -31,7 +32,10 @@ namespace host {
 
 namespace {
 
-constexpr int kShowIntervalMs = 16;
+// While a child writes, its screen is shown at most this often, and once more when it pauses.
+constexpr int kShowIntervalMs = 30;
+// One read of the child's output: libvterm takes large pieces much faster than small ones.
+constexpr size_t kReadBytes = 64 * 1024;
 // Keys typed ahead of a child that does not read them wait in the user's terminal beyond this.
 constexpr size_t kMaxPendingInput = 64 * 1024;
 
@@ -96,12 +100,13 @@ class ChildScreen {
   void CopyOut() {
     for (int row = 0; row < pc::kScreenRows; ++row)
       for (int col = 0; col < pc::kScreenCols; ++col) {
-        if (!dirty_[row * pc::kScreenCols + col]) continue;
+        if (!rowDirty_[row] && !dirty_[row * pc::kScreenCols + col]) continue;
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
         video_.Put(col, row, PcCharOf(cell), PcAttrOf(cell, state_, attr_));
       }
     dirty_.fill(false);
+    rowDirty_.fill(false);
     VTermPos cursor{};
     vterm_state_get_cursorpos(state_, &cursor);
     video_.SetCursorPos(std::min(cursor.col, pc::kScreenCols - 1), cursor.row);
@@ -110,10 +115,17 @@ class ChildScreen {
 
  private:
   void Damage(VTermRect r) {
-    for (int row = r.start_row; row < r.end_row; ++row)
-      for (int col = r.start_col; col < r.end_col; ++col)
-        if (row >= 0 && row < pc::kScreenRows && col >= 0 && col < pc::kScreenCols)
-          dirty_[row * pc::kScreenCols + col] = true;
+    int top = std::max(r.start_row, 0), bottom = std::min(r.end_row, pc::kScreenRows);
+    int left = std::max(r.start_col, 0), right = std::min(r.end_col, pc::kScreenCols);
+    // Every line of scrolling damages whole rows: mark those by the row.
+    bool wholeRows = left == 0 && right == pc::kScreenCols;
+    for (int row = top; row < bottom; ++row) {
+      if (wholeRows) {
+        rowDirty_[row] = true;
+      } else {
+        for (int col = left; col < right; ++col) dirty_[row * pc::kScreenCols + col] = true;
+      }
+    }
     changed_ = true;
   }
 
@@ -125,6 +137,7 @@ class ChildScreen {
   VTermScreenCallbacks callbacks_{};
   AltScreenSpelling spelling_;
   std::array<bool, pc::kScreenCells> dirty_{};
+  std::array<bool, pc::kScreenRows> rowDirty_{};
   bool changed_ = false;
 };
 
@@ -227,7 +240,8 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
   std::string toChild;  // the user's keys and the terminal's replies, not yet taken
   int wstatus = 0;
   int64_t lastShow = 0;
-  char buf[8192];
+  std::vector<char> buffer(kReadBytes);
+  char* const buf = buffer.data();
   while (masterOpen && !exited) {
     short masterEvents = static_cast<short>(POLLIN | (toChild.empty() ? 0 : POLLOUT));
     int readInput = toChild.size() < kMaxPendingInput ? inputFd : -1;
@@ -236,7 +250,7 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
     int n = poll(fds, 4, timeout);
     if (n < 0 && errno != EINTR) break;
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      ssize_t r = read(master, buf, sizeof buf);
+      ssize_t r = read(master, buf, kReadBytes);
       if (r > 0) {
         screen.Feed(buf, static_cast<size_t>(r));
         toChild += screen.Replies();
@@ -245,7 +259,7 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
       }
     }
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-      ssize_t r = read(inputFd, buf, sizeof buf);
+      ssize_t r = read(inputFd, buf, kReadBytes);
       if (r > 0) toChild.append(buf, static_cast<size_t>(r));
       else if (r == 0 || (errno != EAGAIN && errno != EINTR)) inputFd = -1;  // the terminal went away
     }
@@ -264,7 +278,7 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
   }
   // Take what the child wrote before it ended.
   for (;;) {
-    ssize_t r = read(master, buf, sizeof buf);
+    ssize_t r = read(master, buf, kReadBytes);
     if (r <= 0) break;
     screen.Feed(buf, static_cast<size_t>(r));
   }

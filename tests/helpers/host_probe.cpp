@@ -4,12 +4,14 @@
 // y changes another far from it, r repaints without a
 // change, c shows or hides the cursor, p shows or hides the mouse
 // pointer, b rings the bell, t sounds a tone, m switches between modes 3 and 7, w times
-// a wait that must not block and one of 300 ms.
+// a wait that must not block and one of 300 ms. With --child PROGRAM ARGS... it first
+// runs that program on a blank PC screen, then rings the bell once it has shown its end.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/pty_child_runner.h"
 #include "host/terminal_host.h"
 #include "pc/video_memory.h"
 
@@ -70,8 +72,14 @@ void Report(Probe& p, const pc::InputEvent& e) {
 
 int main(int argc, char** argv) {
   Probe p;
-  for (int i = 1; i < argc; ++i)
+  std::vector<std::string> child;
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quiet") == 0) p.quiet = true;
+    if (std::strcmp(argv[i], "--child") == 0) {
+      child.assign(argv + i + 1, argv + argc);
+      break;
+    }
+  }
 
   std::string error;
   auto host = host::TerminalHost::Open(error);
@@ -81,7 +89,19 @@ int main(int argc, char** argv) {
   }
   p.video.SetMode(host->InitialMode());
   host->ReportMouse(true);  // a program that reads the mouse wherever there is one
-  Fill(p, *host);
+  if (!child.empty()) {
+    host::PtyChildRunner runner(*host);
+    pc::ChildRun run;
+    run.hostProgram = child[0];
+    run.argv = child;
+    run.hostCwd = "/";
+    int code = 0;
+    if (!runner.Run(run, p.video, 0x07, code)) return 1;
+    host->Present(p.video, p.pointer);
+    host->Bell();
+  } else {
+    Fill(p, *host);
+  }
   std::vector<pc::InputEvent> events;
   for (;;) {
     host->Present(p.video, p.pointer);

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "host/monotonic_clock.h"
 #include "host/pty_child_runner.h"
 #include "pc/video_memory.h"
 #include "support/virtual_pc.h"
@@ -34,7 +35,15 @@ struct PipeConsole : host::ChildConsole {
   void OnWake() override {}
   void ChildStarting() override { mouseOff = true; }
   void ChildEnded() override { mouseOff = false; }
-  void ShowChildScreen(const pc::VideoMemory&) override { ++shows; }
+  void ShowChildScreen(const pc::VideoMemory& video) override {
+    ++shows;
+    shown.push_back({host::MonotonicMs(), video});
+  }
+  struct Shown {
+    int64_t atMs;
+    pc::VideoMemory video;
+  };
+  std::vector<Shown> shown;
 };
 
 struct ChildRunnerTest : ::testing::Test {
@@ -224,6 +233,39 @@ TEST_F(ChildRunnerTest, LeavingTheAlternateScreenBringsBackThePcScreen) {
     EXPECT_EQ(video.cursorCol, c.cursorCol);
     EXPECT_EQ(video.cursorRow, c.cursorRow);
   }
+}
+
+}  // namespace
+
+namespace {
+
+bool ScreenHas(const pc::VideoMemory& v, const std::string& text) {
+  for (int row = 0; row < pc::kScreenRows; ++row) {
+    std::string line;
+    for (int col = 0; col < pc::kScreenCols; ++col) line.push_back(static_cast<char>(v.Char(col, row)));
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A child that writes fast is shown at a steady pace, not after every read; when it pauses,
+// what it wrote so far is shown, and when it ends, its last screen.
+TEST_F(ChildRunnerTest, AWritingChildIsShownAtAPaceAndWhenItPauses) {
+  int code = -1;
+  int64_t start = host::MonotonicMs();
+  ASSERT_TRUE(Run({"/bin/sh", "-c", "seq 1 200000; sleep 0.4; echo END"}, code));
+  int64_t elapsed = host::MonotonicMs() - start;
+  const auto& shown = console.shown;
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_LE(static_cast<int64_t>(shown.size()), elapsed / 16 + 3);
+  // Apart from the one after the end, no two shows come closer than 16 ms.
+  for (size_t i = 1; i + 1 < shown.size(); ++i)
+    EXPECT_GE(shown[i].atMs - shown[i - 1].atMs, 16) << "show " << i;
+  bool pauseShown = false;
+  for (const auto& s : shown) pauseShown = pauseShown || (ScreenHas(s.video, "200000") && !ScreenHas(s.video, "END"));
+  EXPECT_TRUE(pauseShown);
+  EXPECT_TRUE(ScreenHas(shown.back().video, "END"));
+  EXPECT_TRUE(ScreenHas(video, "END"));
 }
 
 }  // namespace
