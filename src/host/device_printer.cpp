@@ -25,31 +25,24 @@ uint8_t BiosStatusFromPortStatus(int port) {
 
 // No O_CREAT: a device that is not there is not made into a file. Only character devices
 // and fifos are taken, since writing from the start of a regular file would overwrite it.
-int DevicePrinter::OpenDevice() const {
-  int fd = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
+Fd DevicePrinter::OpenDevice() const {
+  Fd device(::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!device.Valid()) return device;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  if (::fstat(device.get(), &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) return Fd();
+  return device;
 }
 
 uint8_t DevicePrinter::Status() {
-  int fd = OpenDevice();
-  if (fd < 0) return kPrinterUnreachable;
+  Fd device = OpenDevice();
+  if (!device.Valid()) return kPrinterUnreachable;
   int port = 0;
-  uint8_t status = ::ioctl(fd, LPGETSTATUS, &port) == 0 ? BiosStatusFromPortStatus(port) : pc::kPrinterReady;
-  ::close(fd);
-  return status;
+  return ::ioctl(device.get(), LPGETSTATUS, &port) == 0 ? BiosStatusFromPortStatus(port) : pc::kPrinterReady;
 }
 
 void DevicePrinter::Deliver(const std::string& job) {
-  int fd = OpenDevice();
-  if (fd < 0) return;
-  WriteWithin(fd, job, kWriteTimeoutMs);
-  ::close(fd);
+  Fd device = OpenDevice();
+  if (device.Valid()) WriteWithin(device.get(), job, kWriteTimeoutMs);
 }
 
 }  // namespace host

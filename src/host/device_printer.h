@@ -2,6 +2,7 @@
 // LPT1 on a printer device of the host (/dev/usb/lp0, /dev/lp0), opened without blocking.
 #include <string>
 
+#include "host/fd.h"
 #include "host/spooled_printer.h"
 
 namespace host {
@@ -14,7 +15,7 @@ class DevicePrinter : public SpooledPrinter {
 
  private:
   void Deliver(const std::string& job) override;
-  int OpenDevice() const;
+  Fd OpenDevice() const;
   std::string path_;
 };
 

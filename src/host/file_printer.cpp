@@ -12,22 +12,18 @@ namespace {
 constexpr int kWriteTimeoutMs = 5000;
 }
 
-int FilePrinter::OpenForAppend() const {
-  return ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+Fd FilePrinter::OpenForAppend() const {
+  return Fd(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666));
 }
 
 uint8_t FilePrinter::Status() {
-  int fd = OpenForAppend();
-  if (fd < 0) return kPrinterUnreachable;
-  ::close(fd);
-  return pc::kPrinterReady;
+  return OpenForAppend().Valid() ? pc::kPrinterReady : kPrinterUnreachable;
 }
 
 void FilePrinter::Deliver(const std::string& job) {
-  int fd = OpenForAppend();
-  if (fd < 0) return;
-  WriteWithin(fd, job, kWriteTimeoutMs);
-  ::close(fd);
+  Fd file = OpenForAppend();
+  // A reader that has gone makes the write fail with EPIPE; the job is then lost.
+  if (file.Valid()) WriteWithin(file.get(), job, kWriteTimeoutMs);
 }
 
 }  // namespace host

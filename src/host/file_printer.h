@@ -2,6 +2,7 @@
 // LPT1 into a file: every job is appended to it.
 #include <string>
 
+#include "host/fd.h"
 #include "host/spooled_printer.h"
 
 namespace host {
@@ -14,7 +15,7 @@ class FilePrinter : public SpooledPrinter {
 
  private:
   void Deliver(const std::string& job) override;
-  int OpenForAppend() const;
+  Fd OpenForAppend() const;
   std::string path_;
 };
 
