@@ -149,6 +149,7 @@ struct FullScreenProgram {
   const char* command;
   const char* quit;
 };
+void PrintTo(const FullScreenProgram& p, std::ostream* os) { *os << p.name; }
 
 class FullScreenPrograms : public ShellScreen, public ::testing::WithParamInterface<FullScreenProgram> {};
 

@@ -22,6 +22,7 @@ struct MouseCase {
   std::vector<std::string> env;
   bool mouseRead;
 };
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 
 class MouseReporting : public ::testing::TestWithParam<MouseCase> {
  protected:
@@ -55,14 +56,24 @@ TEST_P(MouseReporting, IsOnOnlyWhereTheMouseIsRead) {
   term_.Settle(100, 2000);
   EXPECT_EQ(term_.Screen().mouse, c.mouseRead ? 3 : 0);
   EXPECT_EQ(term_.Screen().mouseSgr, c.mouseRead);
+  std::string_view notice = c.mouseRead ? app::kMainMenuNotice : app::kMainMenuKeysNotice;
+  EXPECT_EQ(term_.Text(21, 20, static_cast<int>(notice.size())), notice) << term_.Dump();
+  EXPECT_EQ(term_.RowText(20).find("click") != std::string::npos, c.mouseRead);
+
+  // A child program gets no reports; back from it, the menu has them as before.
+  term_.Send("\x1bOR");  // F3
+  ASSERT_TRUE(term_.WaitUntil([&] { return !term_.ScreenContains("Please Enter Your Choice"); }, kStartMs));
+  term_.Settle(200, 2000);
+  EXPECT_EQ(term_.Screen().mouse, 0);
+  term_.Send("exit\r");
+  ASSERT_TRUE(term_.WaitForText("Please Enter Your Choice", kStartMs)) << term_.Dump();
+  term_.Settle(100, 2000);
+  EXPECT_EQ(term_.Screen().mouse, c.mouseRead ? 3 : 0);
   if (!c.mouseRead) {
     // Not even for a moment.
     EXPECT_EQ(term_.Output().find("\x1b[?1000h"), std::string::npos);
     EXPECT_EQ(term_.Output().find("\x1b[?1003h"), std::string::npos);
   }
-  std::string_view notice = c.mouseRead ? app::kMainMenuNotice : app::kMainMenuKeysNotice;
-  EXPECT_EQ(term_.Text(21, 20, static_cast<int>(notice.size())), notice) << term_.Dump();
-  EXPECT_EQ(term_.RowText(20).find("click") != std::string::npos, c.mouseRead);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, MouseReporting,
