@@ -302,22 +302,12 @@ TEST_P(HostProbeSignal, EndsByTheSignalAndGivesTheTerminalBack) {
 // Those whose default action ends the process and dumps no core.
 INSTANTIATE_TEST_SUITE_P(Signals, HostProbeSignal,
                          ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM,
-                                           SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT),
+                                           SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT,
+                                           SIGRTMIN, SIGRTMAX),
                          [](const ::testing::TestParamInfo<int>& p) {
-                           return std::string(sigabbrev_np(p.param));
+                           const char* name = sigabbrev_np(p.param);
+                           return name ? std::string(name) : "RT" + std::to_string(p.param);
                          });
-
-TEST_F(HostProbe, RealTimeSignalsEndItAndGiveTheTerminalBack) {
-  for (int sig : {SIGRTMIN, SIGRTMAX}) {
-    Run();
-    term_->Signal(sig);
-    auto st = term_->WaitExit(kTimeout);
-    ASSERT_TRUE(st.has_value());
-    ASSERT_TRUE(WIFSIGNALED(*st));
-    EXPECT_EQ(WTERMSIG(*st), sig);
-    ExpectGivenBack();
-  }
-}
 
 TEST_F(HostProbe, SigpipeIsIgnored) {
   Run();
