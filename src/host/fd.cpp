@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace host {
 
 void Fd::Reset(int fd) {
@@ -14,8 +12,8 @@ void Fd::Reset(int fd) {
 
 bool Fd::Close() {
   if (fd_ < 0) return true;
-  // Linux releases the descriptor even when close reports EINTR: never close it twice.
-  bool ok = ::close(fd_) == 0 || errno == EINTR;
+  // Linux releases the descriptor even when close fails: it is never closed twice.
+  bool ok = ::close(fd_) == 0;
   fd_ = -1;
   return ok;
 }

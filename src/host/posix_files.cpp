@@ -105,7 +105,7 @@ std::string LastComponent(const std::string& path) {
 DosError DosWrite(int fd, const char* p, size_t n, size_t& written) {
   written = host::WriteAll(fd, p, n);
   // Part of the data went out: DOS reports that as a short write, not as an error.
-  if (written == n || written > 0) return DosError::None;
+  if (written > 0 || n == 0) return DosError::None;
   return FromErrno(errno, DosError::WriteFault);
 }
 
