@@ -31,13 +31,6 @@ const KeySet kQuitKeys = {kEnter, kEsc, kSpace, 'N', 'Y', 'n', 'y'};
 std::function<void(App&)> MenuScreens::* const kWorkflowScreens[] = {
     &MenuScreens::createZip, &MenuScreens::unzip, &MenuScreens::makeExe, &MenuScreens::comments};
 
-void WriteKeyLabel(pc::Console& con, std::string_view key, std::string_view label) {
-  con.TextColor(White);
-  con.Write(key);
-  con.TextColor(Yellow);
-  con.Write(label);
-}
-
 void DrawMainMenu(App& app) {
   Ui& ui = app.ui;
   pc::Console& con = ui.con();

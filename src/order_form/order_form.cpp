@@ -19,13 +19,6 @@ constexpr PointerPos kFormPointer = CellPointer(40, 26);
 
 const KeySet kFormKeys = {kEsc, kRepairKey, 0};
 
-void WriteKeyLabel(pc::Console& con, std::string_view key, std::string_view label) {
-  con.TextColor(White);
-  con.Write(key);
-  con.TextColor(Yellow);
-  con.Write(label);
-}
-
 void DrawOrderForm(Ui& ui) {
   pc::Console& con = ui.con();
   con.Window(kWholeScreen);

@@ -167,4 +167,11 @@ void WriteAt(Ui& ui, int col, int row, std::string_view text) {
   ui.con().Write(text);
 }
 
+void WriteKeyLabel(pc::Console& con, std::string_view key, std::string_view label) {
+  con.TextColor(White);
+  con.Write(key);
+  con.TextColor(Yellow);
+  con.Write(label);
+}
+
 }  // namespace ui

@@ -43,5 +43,7 @@ void WaitMouseRelease(Ui& ui);
 void ClearArea(Ui& ui, const Rect& area, int background);
 // Writes text at a position of the current window in the current colours.
 void WriteAt(Ui& ui, int col, int row, std::string_view text);
+// Writes a function-key label at the cursor: the key in white, its meaning in yellow.
+void WriteKeyLabel(pc::Console& con, std::string_view key, std::string_view label);
 
 }  // namespace ui
