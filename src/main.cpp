@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "help/help_viewer.h"
 #include "host/drive_settings.h"
 #include "host/machine_settings.h"
 #include "host/posix_files.h"
@@ -55,6 +56,7 @@ int main() {
     app::App app(ui, app::MachineDefaults{host::DefaultPasswordSetting()});
     order_form::InstallOrderFormScreens(app.screens);
     workflows::InstallWorkflowScreens(app.screens);
+    help::InstallHelpScreens(app.screens);
     int code = app::ProgramEntry(app);
     terminal->Restore();
     return code;
