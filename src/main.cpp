@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "defaults_editor/defaults_editor.h"
 #include "help/help_viewer.h"
 #include "host/drive_settings.h"
 #include "host/machine_settings.h"
@@ -57,6 +58,7 @@ int main() {
     order_form::InstallOrderFormScreens(app.screens);
     workflows::InstallWorkflowScreens(app.screens);
     help::InstallHelpScreens(app.screens);
+    defaults_editor::InstallDefaultsEditorScreens(app.screens);
     int code = app::ProgramEntry(app);
     terminal->Restore();
     return code;
