@@ -97,6 +97,15 @@ struct Editor {
     WriteAt(ui, 5, 23, std::string(73, '_'));
   }
 
+  // Motion made while another screen or the markers had the mouse, such as the way to a
+  // marker or a hot zone, is not the user moving the bar.
+  void ForgetMotion() {
+    if (!ui.MouseInUse) return;
+    int dx = 0, dy = 0;
+    MouseMotion(ui, dx, dy);
+    motion = MotionSums{};
+  }
+
   KeyCode MouseKey() {
     KeyCode key = kNothingCame;
     if (MouseButtonDown(ui, 0)) {
@@ -108,6 +117,7 @@ struct Editor {
       Unlit();
       Markers(true);
       key = ReadKeyOrClick(ui, kDefaultsEditorZones);
+      ForgetMotion();
     }
     if (!kKeysThatKeepMarkers.Has(key)) {
       Highlight();
@@ -145,6 +155,7 @@ struct Editor {
     if (!app.screens.showHelp) return;
     app::StripSpaces(app);
     app.screens.showHelp(app, kHelpSection, kEditorSlot);
+    ForgetMotion();
     SetCursor(ui, false);
     RestoreScreen(ui, kEditorSlot);
     MouseSetPos(ui, 312, 180);
@@ -156,6 +167,7 @@ struct Editor {
     app::StripSpaces(app);
     SaveScreen(ui, kEditorSlot);
     app::RunDosShell(app, kEditorSlot);
+    ForgetMotion();
     WaitMouseRelease(ui);
     PadDefaults(app);
   }
@@ -167,6 +179,7 @@ struct Editor {
     } else {
       app::EnterDefaultText(app, row);
     }
+    ForgetMotion();
     PadDefaults(app);
     Highlight();
   }
