@@ -1,0 +1,181 @@
+// The real velmore in a pseudo-terminal: F10's help viewer and F5's defaults editor, with the
+// settings file they save read back by the next start.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWaitMs = 10000;
+const char* const kF3 = "\x1bOR";
+const char* const kF5 = "\x1b[15~";
+const char* const kF10 = "\x1b[21~";
+const char* const kPgDn = "\x1b[6~";
+const char* const kUp = "\x1b[A";
+const char* const kDown = "\x1b[B";
+
+// velmore started in a directory of its own, which is also its PkzipPath (no settings file):
+// the help file and the archivers lie there.
+struct HelpDefaultsRun : ::testing::Test {
+  fs::path dir;
+  std::unique_ptr<e2e::PtyTerminal> term;
+
+  HelpDefaultsRun() {
+    std::string tmpl = (fs::temp_directory_path() / "velmore-e2e-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+    for (const char* f : {"velmore.hlp", "pkzip.exe", "pkunzip.exe"})
+      fs::copy_file(fs::path(VELMORE_DIST_DIR) / f, dir / f);
+  }
+  ~HelpDefaultsRun() override { fs::remove_all(dir); }
+
+  void Start() {
+    term = std::make_unique<e2e::PtyTerminal>();
+    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
+                                    "PS1=velsh$ ", "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
+    std::string error;
+    ASSERT_TRUE(term->Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
+    ASSERT_TRUE(term->WaitForText("PRESS Any Key To Continue", kWaitMs)) << term->Dump();
+    term->Settle(400, 3000);
+    term->Send("x");
+    ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
+    term->Settle(100, 2000);
+  }
+  // Sends keys and waits until the screen has taken them in.
+  void Keys(const std::string& keys, int quietMs = 150) {
+    term->Send(keys);
+    term->Settle(quietMs, 3000);
+  }
+  // Zero-based row of the first line of the help text area.
+  std::string HelpRow(int row) { return term->Text(18, row - 1, 46); }
+  void Quit() {
+    Keys("6", 400);
+    ASSERT_TRUE(term->WaitForText("QUIT Program", kWaitMs)) << term->Dump();
+    term->Settle(400, 3000);
+    term->Send("y");
+    std::optional<int> status = term->WaitExit(kWaitMs);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+  }
+  std::vector<std::string> ShippedSection(const std::string& marker) {
+    std::ifstream in(dir / "velmore.hlp", std::ios::binary);
+    std::vector<std::string> body;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (inside && line == "****") break;
+      if (inside) body.push_back(line);
+      inside = inside || line == marker;
+    }
+    return body;
+  }
+  static std::string Padded(std::string s, size_t n = 46) { return s.append(n - s.size(), ' '); }
+};
+
+TEST_F(HelpDefaultsRun, F10ShowsTheMainMenuSectionPgDnTurnsAndZipInfoRunsTheArchiver) {
+  Start();
+  const std::vector<std::string> body = ShippedSection("**main menu**");
+  ASSERT_GT(body.size(), 14u);
+  const std::string menuRow = term->RowText(8);
+  Keys(kF10);
+  ASSERT_TRUE(term->WaitUntil([&] { return HelpRow(5) == Padded(body[0]); }, kWaitMs)) << term->Dump();
+  EXPECT_EQ(term->Text(38, 2, 4), "HELP");
+  EXPECT_EQ(HelpRow(18), Padded(body[13]));
+  Keys(kPgDn);
+  ASSERT_TRUE(term->WaitUntil([&] { return HelpRow(5) == Padded(body[14]); }, kWaitMs)) << term->Dump();
+  // ZIP INFO: the section's archiver prints its own switches, then the key prompt.
+  Keys("?", 400);
+  ASSERT_TRUE(term->WaitForText("PKZIP   puts files into a ZIP archive", kWaitMs)) << term->Dump();
+  ASSERT_TRUE(term->WaitForText("PRESS Any Key To Continue . . .", kWaitMs)) << term->Dump();
+  term->Settle(400, 3000);
+  Keys(" ", 400);
+  ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
+  term->Settle(400, 3000);  // the viewer empties the key queue as it closes
+  EXPECT_EQ(term->RowText(8), menuRow);
+  EXPECT_NE(term->Text(38, 2, 4), "HELP");
+  Quit();
+}
+
+TEST_F(HelpDefaultsRun, F5SavesATargetPathAndAPasswordThatTheNextStartLoads) {
+  Start();
+  Keys(kF5);
+  ASSERT_TRUE(term->WaitForText("DEFAULT    PARAMETERS", kWaitMs)) << term->Dump();
+  Keys(kDown);
+  Keys(kDown);
+  Keys("\r");  // row 3, ZIPUP FILE TARGET PATH
+  ASSERT_TRUE(term->WaitForText("ENTER TEXT", kWaitMs)) << term->Dump();
+  Keys("C:\\TMP\\ARCHIVES\r");
+  Keys(kUp);
+  Keys(kUp);  // row 2, then row 1, then 11 by wrapping around
+  Keys(kUp);
+  Keys("\r");
+  ASSERT_TRUE(term->WaitForText("PASSWORD  MAX(12 CHAR)", kWaitMs)) << term->Dump();
+  Keys("Tr0ub4dor\r");
+  EXPECT_FALSE(term->ScreenContains("Tr0ub4dor"));
+  EXPECT_EQ(term->Text(34, 18, 10), "********* ");
+  Keys("\x1b");
+  ASSERT_TRUE(term->WaitForText("SAVE DEFAULTS TO ZIP PRGM. DIR  (Y/N) : ", kWaitMs)) << term->Dump();
+  Keys("y", 300);
+  ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
+  Quit();
+
+  // Eleven CR LF lines, readable by the owner alone.
+  const fs::path cfg = dir / "velmore.cfg";
+  struct stat st {};
+  ASSERT_EQ(stat(cfg.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::ifstream in(cfg, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<std::string> lines;
+  std::string s = text.str();
+  size_t start = 0;
+  for (size_t crlf; (crlf = s.find("\r\n", start)) != std::string::npos; start = crlf + 2)
+    lines.push_back(s.substr(start, crlf - start));
+  EXPECT_EQ(start, s.size()) << "nothing after the last CR LF";
+  ASSERT_EQ(lines.size(), 11u) << s;
+  EXPECT_EQ(lines[2], "C:\\TMP\\ARCHIVES\\");
+  EXPECT_EQ(lines[10], "Tr0ub4dor");
+  EXPECT_EQ(lines[6], "-uz");
+
+  // The next start in the same directory loads it.
+  Start();
+  Keys(kF5);
+  ASSERT_TRUE(term->WaitForText("DEFAULT    PARAMETERS", kWaitMs)) << term->Dump();
+  EXPECT_EQ(term->Text(34, 10, 16), "C:\\TMP\\ARCHIVES\\");
+  EXPECT_EQ(term->Text(34, 18, 10), "********* ");
+  Keys("\x1b", 300);
+  ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
+  Quit();
+}
+
+TEST_F(HelpDefaultsRun, F3InTheEditorRunsTheShellAndComesBackToTheEditor) {
+  Start();
+  Keys(kF5);
+  ASSERT_TRUE(term->WaitForText("DEFAULT    PARAMETERS", kWaitMs)) << term->Dump();
+  Keys(kDown);
+  const std::string row10 = term->RowText(9);
+  Keys(kF3);
+  ASSERT_TRUE(term->WaitForText("velsh$", kWaitMs)) << term->Dump();
+  Keys("exit\r", 300);
+  ASSERT_TRUE(term->WaitForText("DEFAULT    PARAMETERS", kWaitMs)) << term->Dump();
+  term->Settle(200, 3000);
+  EXPECT_EQ(term->RowText(9), row10);
+  EXPECT_FALSE(term->ScreenContains("velsh$"));
+  Keys("\x1b", 300);
+  ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
+  Quit();
+}
+
+}  // namespace
