@@ -32,7 +32,9 @@ struct HelpDefaultsRun : ::testing::Test {
   std::unique_ptr<e2e::PtyTerminal> term;
 
   HelpDefaultsRun() {
-    std::string tmpl = (fs::temp_directory_path() / "velmore-e2e-XXXXXX").string();
+    // An 8.3 name: a long one is seen through an alias that changes as other names come and
+    // go beside it, and the stored paths would then lead nowhere.
+    std::string tmpl = (fs::temp_directory_path() / "veXXXXXX").string();
     dir = mkdtemp(tmpl.data());
     for (const char* f : {"velmore.hlp", "pkzip.exe", "pkunzip.exe"})
       fs::copy_file(fs::path(VELMORE_DIST_DIR) / f, dir / f);
