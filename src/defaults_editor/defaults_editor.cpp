@@ -49,7 +49,7 @@ struct Editor {
   }
 
   void WriteRow(int foreground, int background) {
-    con().Window(1, 1, 80, 25);
+    con().Window(kWholeScreen);
     con().TextColor(foreground);
     con().TextBackground(background);
     WriteAt(ui, kValueCol, kFirstRow + row - 1, Value(row));
@@ -60,7 +60,7 @@ struct Editor {
   void Unlit() { WriteRow(LightCyan, Mono() ? LightGrey : Blue); }
 
   void Markers(bool shown) {
-    con().Window(1, 1, 80, 25);
+    con().Window(kWholeScreen);
     con().TextBackground(shown ? Red : Black);
     con().TextColor(shown ? White + 128 : White);
     const std::string mark(1, shown ? static_cast<char>(kMarkerChar) : ' ');
@@ -70,16 +70,16 @@ struct Editor {
 
   void Draw() {
     pc::Console& c = con();
-    c.Window(1, 1, 80, 25);
+    c.Window(kWholeScreen);
     c.TextBackground(Black);
     c.ClrScr();
     const int box = Mono() ? Black : Blue;
-    ClearArea(ui, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, box);
-    c.Window(1, 1, 80, 25);
+    ClearArea(ui, kEditorBox, box);
+    c.Window(kWholeScreen);
     c.TextColor(LightCyan);
-    DrawFrame(ui, kBoxLeft, kBoxRight, kBoxTop, kBoxBottom);
+    DrawFrame(ui, kEditorBox);
     c.TextColor(White);
-    WriteAt(ui, kTitleCol, kBoxTop, kTitle);
+    WriteAt(ui, kTitleCol, kEditorBox.top, kTitle);
     for (int n = 1; n <= kRowCount; ++n) {
       c.TextColor(Yellow);
       WriteAt(ui, kLabelCol, kFirstRow + n - 1, kRowLabels[n - 1]);
@@ -158,7 +158,7 @@ struct Editor {
     ForgetMotion();
     SetCursor(ui, false);
     RestoreScreen(ui, kEditorSlot);
-    MouseSetPos(ui, 312, 180);
+    MouseSetPos(ui, kPointerAfterHelp);
     WaitMouseRelease(ui);
     PadDefaults(app);
   }
@@ -186,12 +186,12 @@ struct Editor {
 
   void AskToSave() {
     pc::Console& c = con();
-    c.Window(1, 1, 80, 25);
+    c.Window(kWholeScreen);
     c.TextBackground(Black);
     c.TextColor(LightRed);
     WriteAt(ui, kSaveQuestionCol, kSaveQuestionRow, kSaveQuestion);
     BlinkPrompt(ui, LightRed, "?");
-    if (ui.MouseInUse) MouseSetPos(ui, 496, 40);
+    if (ui.MouseInUse) MouseSetPos(ui, kPointerAtAnswer);
     KeyCode answer;
     do {
       answer = ReadKeyCode(ui, kDefaultsEditorZones);
@@ -251,7 +251,7 @@ void EditDefaults(app::App& app) {
   e.Unlit();
   app::StripSpaces(app);
   if (e.edited) e.AskToSave();
-  if (e.ui.MouseInUse) MouseSetPos(e.ui, 312, 80);
+  if (e.ui.MouseInUse) MouseSetPos(e.ui, kPointerHome);
 }
 
 void InstallDefaultsEditorScreens(app::MenuScreens& screens) { screens.editDefaults = EditDefaults; }

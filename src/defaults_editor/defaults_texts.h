@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "app/defaults.h"
+#include "pc/rect.h"
+#include "ui/mouse.h"
 
 namespace defaults_editor {
 
@@ -23,7 +25,7 @@ inline constexpr size_t kValueWidth = 36;  // every value is padded to cover thi
 
 inline constexpr std::string_view kTitle = " DEFAULT    PARAMETERS ";
 inline constexpr int kTitleCol = 30;
-inline constexpr int kBoxLeft = 9, kBoxRight = 73, kBoxTop = 8, kBoxBottom = 20;
+inline constexpr pc::Rect kEditorBox{9, 8, 73, 20};
 
 // The key bar on row 24 from column 5, each piece in its colour.
 struct BarPiece {
@@ -43,6 +45,10 @@ inline constexpr uint8_t kMarkerChar = 24;  // an up-arrow
 
 inline constexpr std::string_view kSaveQuestion = "SAVE DEFAULTS TO ZIP PRGM. DIR  (Y/N) : ";
 inline constexpr int kSaveQuestionCol = 20, kSaveQuestionRow = 6;
+
+// Where the pointer is put: after the help, for the save question, and on leaving.
+inline constexpr ui::PointerPos kPointerAfterHelp{312, 180};
+inline constexpr ui::PointerPos kPointerAtAnswer{496, 40};
 
 inline constexpr std::string_view kHelpSection = "**chg defs**";
 inline constexpr int kEditorSlot = 3;

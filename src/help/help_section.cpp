@@ -12,7 +12,8 @@ const std::string& HelpSection::Line(int n) const {
 
 bool ReadHelpSection(app::App& app, std::string_view marker, HelpSection& section) {
   section = HelpSection{};
-  if (!app::OpenTextFile(app, app.defaults[app::PkzipPath] + std::string(kHelpFileName), 'L'))
+  if (!app::OpenTextFile(app, app.defaults[app::PkzipPath] + std::string(kHelpFileName),
+                         app::TextFileMode::Load))
     return false;
   app::TextFile& file = app.text;
   bool found = false;

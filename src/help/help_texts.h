@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "pc/rect.h"
+
 namespace help {
 
 inline constexpr std::string_view kHelpFileName = "velmore.hlp";
@@ -35,12 +37,11 @@ inline constexpr std::string_view kHelpKeyLine = "  <PGUP/PGDN>    <? = ZIP INFO
 inline constexpr std::string_view kZipInfoTail = "/h";
 
 // Screen geometry of the box and of its text area.
-inline constexpr int kBoxLeft = 16, kBoxRight = 66, kBoxTop = 3, kBoxBottom = 21;
+inline constexpr pc::Rect kHelpBox{16, 3, 66, 21};
 inline constexpr int kTitleCol = 39;
 inline constexpr int kKeyLineCol = 17, kKeyLineRow = 20;
-inline constexpr int kTextLeft = 19, kTextRight = 64, kTextTop = 5, kTextBottom = 19;
-inline constexpr int kTextWidth = kTextRight - kTextLeft + 1;
-inline constexpr int kTextRows = kTextBottom - kTextTop + 1;
+inline constexpr pc::Rect kHelpText{19, 5, 64, 19};
+inline constexpr int kTextWidth = kHelpText.right - kHelpText.left + 1;
 
 inline constexpr int kLinesPerPage = 14;
 inline constexpr int kPageCount = 4;

@@ -21,12 +21,12 @@ const KeySet kViewerKeys = {0, kEsc, '?', kScanPgUp, kScanPgDn};
 
 void DrawBox(Ui& ui) {
   pc::Console& con = ui.con();
-  ClearArea(ui, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, Cyan);
-  con.Window(1, 1, 80, 25);
+  ClearArea(ui, kHelpBox, Cyan);
+  con.Window(kWholeScreen);
   con.TextColor(White);
-  DrawFrame(ui, kBoxLeft, kBoxRight, kBoxTop, kBoxBottom);
+  DrawFrame(ui, kHelpBox);
   con.TextColor(Yellow);
-  WriteAt(ui, kTitleCol, kBoxTop, kHelpTitle);
+  WriteAt(ui, kTitleCol, kHelpBox.top, kHelpTitle);
   con.TextColor(LightCyan);
   if (ui.VideoMode != 7) con.TextBackground(Blue);
   WriteAt(ui, kKeyLineCol, kKeyLineRow, kHelpKeyLine);
@@ -38,7 +38,7 @@ void PutRow(Ui& ui, int row, std::string_view text) {
   pc::VideoMemory& v = ui.pc.video;
   const uint8_t attr = ui.con().TextAttr();
   for (size_t i = 0; i < text.size(); ++i) {
-    v.SetCursorPos(kTextLeft - 1 + static_cast<int>(i), row - 1);
+    v.SetCursorPos(kHelpText.left - 1 + static_cast<int>(i), row - 1);
     v.WriteCharAttr(static_cast<uint8_t>(text[i]), attr, 1);
   }
 }
@@ -47,17 +47,17 @@ void PutRow(Ui& ui, int row, std::string_view text) {
 // fit in the area is left out rather than scrolling the page's first lines away.
 void ShowPage(Ui& ui, const HelpSection& section, int page) {
   pc::Console& con = ui.con();
-  con.Window(kTextLeft, kTextTop, kTextRight, kTextBottom);
+  con.Window(kHelpText);
   con.TextBackground(Cyan);
   con.TextColor(White);
   con.ClrScr();
-  int row = kTextTop;
-  for (int n = (page - 1) * kLinesPerPage + 1; n <= page * kLinesPerPage && row <= kTextBottom; ++n) {
+  int row = kHelpText.top;
+  for (int n = (page - 1) * kLinesPerPage + 1; n <= page * kLinesPerPage && row <= kHelpText.bottom; ++n) {
     std::string_view line = section.Line(n);
     do {
       PutRow(ui, row++, line.substr(0, kTextWidth));
       line.remove_prefix(std::min(line.size(), static_cast<size_t>(kTextWidth)));
-    } while (!line.empty() && row <= kTextBottom);
+    } while (!line.empty() && row <= kHelpText.bottom);
   }
   con.GotoXY(1, 1);
 }
@@ -87,7 +87,7 @@ int TurnPage(Ui& ui, const HelpSection& section, int page, KeyCode key) {
 void ZipInfo(app::App& app, std::string_view marker) {
   Ui& ui = app.ui;
   pc::Console& con = ui.con();
-  con.Window(1, 1, 80, 25);
+  con.Window(kWholeScreen);
   con.TextBackground(Black);
   con.TextColor(Cyan);
   con.ClrScr();
@@ -96,7 +96,7 @@ void ZipInfo(app::App& app, std::string_view marker) {
   bool started = !program.empty() &&
                  app::RunChild(app, app.defaults[app::PkzipPath] + std::string(program), kZipInfoTail);
   if (!started) ErrorLine(ui);
-  PressAnyKey(ui, 0);
+  PressAnyKey(ui, PromptKind::Continue);
 }
 
 void Close(Ui& ui, int storeSlot) {
@@ -104,7 +104,7 @@ void Close(Ui& ui, int storeSlot) {
   SetCursor(ui, true);
   if (ui.MouseInUse) WaitMouseRelease(ui);
   FlushKeyboard(ui);
-  ui.con().Window(1, 1, 80, 25);
+  ui.con().Window(kWholeScreen);
 }
 
 }  // namespace

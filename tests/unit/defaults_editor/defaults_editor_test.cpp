@@ -12,6 +12,7 @@
 #include "help/help_viewer.h"
 #include "support/virtual_pc.h"
 #include "ui/key_codes.h"
+#include "ui/toolkit.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ TEST_F(EditorTest, F3WithAnInterpreterThatFailsShowsTheErrorAndComesBack) {
   v.Ext(ui::kScanF3);
   v.Key(' ');
   ASSERT_FALSE(Edit());
-  EXPECT_TRUE(EverShown("An ERROR has occurred"));
+  EXPECT_TRUE(EverShown(std::string(ui::kErrorLineText)));
   EXPECT_EQ(BarRows(), std::vector<int>{1});
 }
 

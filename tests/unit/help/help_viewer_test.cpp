@@ -17,7 +17,7 @@ namespace {
 
 using vpc::A;
 
-const std::string kErrorText = "An ERROR has occurred...Check PATH/DIRECTORY/FILE Spec" "ifications";
+using ui::kErrorLineText;
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string s;
@@ -342,7 +342,7 @@ TEST_P(HelpZipInfoFails, ShowsTheErrorLineThenTheKeyPromptAndCloses) {
   v.Key('?');
   v.Key(ui::kEnter);
   ASSERT_TRUE(Show(c.marker));
-  const pc::VideoMemory* error = FrameShowing(9, 2, kErrorText);
+  const pc::VideoMemory* error = FrameShowing(9, 2, kErrorLineText);
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->Attr(8, 1), A(12, 0));
   EXPECT_NE(FrameShowing(26, 4, "PRESS Any Key To Continue . . ."), nullptr);
