@@ -1,5 +1,5 @@
 // Measures how long F10 takes from the key to the help section on the terminal: the real
-// velmore in a pseudo-terminal, reading the shipped help file from its PkzipPath.
+// velmore in a pseudo-terminal, reading the help file installed beside it.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -38,8 +38,8 @@ int main() {
   // go beside it, and the stored paths would then lead nowhere.
   std::string tmpl = (fs::temp_directory_path() / "vhXXXXXX").string();
   const fs::path dir = mkdtemp(tmpl.data());
-  fs::copy_file(fs::path(VELMORE_DIST_DIR) / "velmore.hlp", dir / "velmore.hlp");
-  const std::string first = FirstLine(dir / "velmore.hlp", "**main menu**");
+  // The directory holds no help file: velmore reads the one installed beside it.
+  const std::string first = FirstLine(fs::path(VELMORE_DIST_DIR) / "velmore.hlp", "**main menu**");
   int code = 1;
   {
     e2e::PtyTerminal term;

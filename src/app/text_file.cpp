@@ -11,15 +11,27 @@ constexpr int kCtrlZ = 0x1A;
 
 bool TextFile::Open(pc::Dos& dos, std::string_view name, TextFileMode mode) {
   if (IsOpen()) Close();
+  const bool writing = mode == TextFileMode::Save;
+  int h = -1;
+  pc::DosError e = dos.Open(name, writing ? pc::OpenMode::Create : pc::OpenMode::Read, h);
+  return Adopt(dos, writing, e, h);
+}
+
+bool TextFile::OpenShipped(pc::Dos& dos, std::string_view name) {
+  if (IsOpen()) Close();
+  int h = -1;
+  pc::DosError e = dos.OpenShipped(name, h);
+  return Adopt(dos, false, e, h);
+}
+
+bool TextFile::Adopt(pc::Dos& dos, bool writing, pc::DosError opened, int handle) {
   dos_ = &dos;
-  writing_ = mode == TextFileMode::Save;
+  writing_ = writing;
   failed_ = ended_ = false;
   buf_.clear();
   pos_ = 0;
-  int h = -1;
-  pc::DosError e = dos.Open(name, writing_ ? pc::OpenMode::Create : pc::OpenMode::Read, h);
-  if (e != pc::DosError::None) return false;
-  handle_ = h;
+  if (opened != pc::DosError::None) return false;
+  handle_ = handle;
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/dos_error.h"
+
 namespace pc {
 class Dos;
 }
@@ -19,6 +21,8 @@ enum class TextFileMode : char { Load = 'L', Save = 'S' };
 class TextFile {
  public:
   bool Open(pc::Dos& dos, std::string_view name, TextFileMode mode);
+  // For reading: the file of that name shipped with the system.
+  bool OpenShipped(pc::Dos& dos, std::string_view name);
   bool IsOpen() const { return handle_ >= 0; }
   bool Eof();
   // Reads up to max characters of the current line and skips the rest of it.
@@ -29,6 +33,7 @@ class TextFile {
   bool Close();
 
  private:
+  bool Adopt(pc::Dos& dos, bool writing, pc::DosError opened, int handle);
   int Peek();  // next byte, -1 at the end of the data
   bool Fill();
   bool Flush();

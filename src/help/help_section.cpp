@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "help/help_texts.h"
+#include "pc/dos.h"
 
 namespace help {
 
@@ -10,11 +11,26 @@ const std::string& HelpSection::Line(int n) const {
   return n >= 1 && n <= kLineTableSize ? lines[n - 1] : kNone;
 }
 
+namespace {
+
+// The user's own help file in PkzipPath wins; only when there is no file of that name there
+// does the one installed with velmore take its place.
+bool OpenHelpFile(app::App& app) {
+  const std::string own = app.defaults[app::PkzipPath] + std::string(kHelpFileName);
+  if (app::OpenTextFile(app, own, app::TextFileMode::Load)) return true;
+  pc::Dos& dos = app.ui.pc.dos;
+  std::string host;
+  pc::HostEntry entry;
+  if (dos.Resolve(own, host) == pc::DosError::None && dos.HostStat(host, entry) == pc::DosError::None)
+    return false;
+  return app.text.OpenShipped(dos, kHelpFileName);
+}
+
+}  // namespace
+
 bool ReadHelpSection(app::App& app, std::string_view marker, HelpSection& section) {
   section = HelpSection{};
-  if (!app::OpenTextFile(app, app.defaults[app::PkzipPath] + std::string(kHelpFileName),
-                         app::TextFileMode::Load))
-    return false;
+  if (!OpenHelpFile(app)) return false;
   app::TextFile& file = app.text;
   bool found = false;
   while (!found && !file.Eof()) found = file.ReadLine(kHelpLineMax) == marker;

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "host/fd.h"
+#include "host/shipped_files.h"
 #include "host/write_all.h"
 
 namespace host {
@@ -131,6 +132,8 @@ pc::HostFileType ListedType(int dirFd, const char* name, unsigned char dType) {
       return HostFileType::Other;
   }
 }
+
+PosixFiles::PosixFiles() : shippedDirs_(ShippedDirectories()) {}
 
 DosError PosixFiles::List(const std::string& dir, pc::HostListing& out) {
   out = {};
@@ -358,5 +361,7 @@ DosError PosixFiles::FreeSpace(const std::string& path, uint64_t& bytes) {
   bytes = static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
   return DosError::None;
 }
+
+std::string PosixFiles::ShippedFile(std::string_view name) { return FindShippedDataFile(name, shippedDirs_); }
 
 }  // namespace host

@@ -1,6 +1,9 @@
 #pragma once
 // The DOS layer's file system on Linux: POSIX calls, local time through the C library,
 // every descriptor close-on-exec so child programs inherit none.
+#include <string>
+#include <vector>
+
 #include "pc/host_files.h"
 
 namespace host {
@@ -12,7 +15,9 @@ pc::HostFileType ListedType(int dirFd, const char* name, unsigned char dType);
 
 class PosixFiles final : public pc::HostFiles {
  public:
-  PosixFiles() = default;
+  PosixFiles();
+  // Where the shipped data files are looked for instead of beside the running binary.
+  void SetShippedDirectories(std::vector<std::string> dirs) { shippedDirs_ = std::move(dirs); }
 
   pc::DosError List(const std::string& dir, pc::HostListing& out) override;
   pc::DosError Stat(const std::string& path, pc::HostEntry& out) override;
@@ -29,8 +34,10 @@ class PosixFiles final : public pc::HostFiles {
   pc::DosError Replace(const std::string& path, std::string_view content,
                        bool privateToOwner) override;
   pc::DosError FreeSpace(const std::string& path, uint64_t& bytes) override;
+  std::string ShippedFile(std::string_view name) override;
 
  private:
+  std::vector<std::string> shippedDirs_;
   unsigned tempSerial_ = 0;  // makes the names of temporary files unique within the process
 };
 

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kShippedPrograms = {"pkzip.exe", "pkunzip.exe",
                                                               "zip2exe.exe", "pkzipfix.exe"};
+constexpr std::array<std::string_view, 1> kShippedDataFiles = {"velmore.hlp"};
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -29,6 +30,17 @@ std::string DirectoryOfRunningBinary() {
   return slash == std::string::npos ? std::string() : buf.substr(0, slash);
 }
 
+std::string FindIn(std::string_view name, const std::vector<std::string>& dirs) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return {};
+  const std::string lower = Lower(name);
+  for (const std::string& dir : dirs) {
+    std::string path = dir + "/" + lower;
+    struct stat st{};
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+  }
+  return {};
+}
+
 }  // namespace
 
 // An install adds its program and data directories here, ahead of the binary's own.
@@ -38,22 +50,20 @@ std::vector<std::string> ShippedDirectories() {
   return dirs;
 }
 
-std::string FindShippedFile(std::string_view name) {
-  if (name.empty() || name.find('/') != std::string_view::npos) return {};
-  const std::string lower = Lower(name);
-  for (const std::string& dir : ShippedDirectories()) {
-    std::string path = dir + "/" + lower;
-    struct stat st{};
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
-  }
-  return {};
-}
+std::string FindShippedFile(std::string_view name) { return FindIn(name, ShippedDirectories()); }
 
 std::string FindShippedProgram(std::string_view name) {
   const std::string lower = Lower(name);
   if (std::find(kShippedPrograms.begin(), kShippedPrograms.end(), lower) == kShippedPrograms.end())
     return {};
   return FindShippedFile(lower);
+}
+
+std::string FindShippedDataFile(std::string_view name, const std::vector<std::string>& dirs) {
+  const std::string lower = Lower(name);
+  if (std::find(kShippedDataFiles.begin(), kShippedDataFiles.end(), lower) == kShippedDataFiles.end())
+    return {};
+  return FindIn(lower, dirs);
 }
 
 }  // namespace host

@@ -93,6 +93,9 @@ class Dos {
   // Create on a file whose DOS read-only attribute is set -> AccessDenied, even for root;
   // a directory -> AccessDenied in every mode.
   DosError Open(std::string_view path, OpenMode mode, int& handle);
+  // Opens for reading the data file of this name that was shipped with the system, which
+  // lies outside every drive; FileNotFound when there is none.
+  DosError OpenShipped(std::string_view name, int& handle);
   // Fewer bytes than asked only at the end of the file.
   DosError Read(int handle, void* buf, size_t n, size_t& got);
   // Fewer bytes than asked, with None, when the disk filled up; a handle opened for
@@ -151,6 +154,8 @@ class Dos {
     return HostPathOf(w.drive, w.parts, w.parts.size());
   }
   OpenFile* Handle(int handle);
+  // Opens a host file into the lowest free handle.
+  DosError OpenHost(const std::string& host, OpenMode mode, int& handle);
   DosError Scan(const AliasTable& table, FindState& state, FindResult& out);
 
   HostFiles& files_;

@@ -45,11 +45,21 @@ DosError Dos::Open(std::string_view path, OpenMode mode, int& handle) {
   } else if (e != DosError::FileNotFound || mode != OpenMode::Create) {
     return e;
   }
+  return OpenHost(host, mode, handle);
+}
+
+DosError Dos::OpenShipped(std::string_view name, int& handle) {
+  const std::string host = files_.ShippedFile(name);
+  if (host.empty()) return DosError::FileNotFound;
+  return OpenHost(host, OpenMode::Read, handle);
+}
+
+DosError Dos::OpenHost(const std::string& host, OpenMode mode, int& handle) {
   size_t slot = 0;
   while (slot < open_.size() && open_[slot].host >= 0) ++slot;
   if (slot == static_cast<size_t>(kMaxOpenFiles)) return DosError::TooManyOpenFiles;
   int hostHandle = -1;
-  if (e = files_.Open(host, HostModeOf(mode), hostHandle); e != DosError::None) return e;
+  if (DosError e = files_.Open(host, HostModeOf(mode), hostHandle); e != DosError::None) return e;
   if (slot == open_.size()) open_.emplace_back();
   open_[slot] = OpenFile{hostHandle, mode, false, false, HostTime{}};
   handle = kFirstHandle + static_cast<int>(slot);

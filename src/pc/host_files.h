@@ -97,6 +97,9 @@ class HostFiles {
                            bool privateToOwner) = 0;
   // Bytes free to an unprivileged user on the file system that holds the path.
   virtual DosError FreeSpace(const std::string& path, uint64_t& bytes) = 0;
+  // The host path of a data file of this name shipped with the system (the help file), or
+  // empty. A file system with nothing installed beside it has none.
+  virtual std::string ShippedFile(std::string_view /*name*/) { return {}; }
 };
 
 }  // namespace pc

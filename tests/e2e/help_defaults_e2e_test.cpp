@@ -25,8 +25,8 @@ const char* const kPgDn = "\x1b[6~";
 const char* const kUp = "\x1b[A";
 const char* const kDown = "\x1b[B";
 
-// velmore started in a directory of its own, which is also its PkzipPath (no settings file):
-// the help file and the archivers lie there.
+// velmore started in an empty directory of its own, which is also its PkzipPath (no
+// settings file): the help file and the archivers are the ones installed beside velmore.
 struct HelpDefaultsRun : ::testing::Test {
   fs::path dir;
   std::unique_ptr<e2e::PtyTerminal> term;
@@ -36,8 +36,6 @@ struct HelpDefaultsRun : ::testing::Test {
     // go beside it, and the stored paths would then lead nowhere.
     std::string tmpl = (fs::temp_directory_path() / "veXXXXXX").string();
     dir = mkdtemp(tmpl.data());
-    for (const char* f : {"velmore.hlp", "pkzip.exe", "pkunzip.exe"})
-      fs::copy_file(fs::path(VELMORE_DIST_DIR) / f, dir / f);
   }
   ~HelpDefaultsRun() override { fs::remove_all(dir); }
 
@@ -71,7 +69,7 @@ struct HelpDefaultsRun : ::testing::Test {
     EXPECT_EQ(WEXITSTATUS(*status), 0);
   }
   std::vector<std::string> ShippedSection(const std::string& marker) {
-    std::ifstream in(dir / "velmore.hlp", std::ios::binary);
+    std::ifstream in(fs::path(VELMORE_DIST_DIR) / "velmore.hlp", std::ios::binary);
     std::vector<std::string> body;
     bool inside = false;
     for (std::string line; std::getline(in, line);) {
@@ -106,6 +104,32 @@ TEST_F(HelpDefaultsRun, F10ShowsTheMainMenuSectionPgDnTurnsAndZipInfoRunsTheArch
   term->Settle(400, 3000);  // the viewer empties the key queue as it closes
   EXPECT_EQ(term->RowText(8), menuRow);
   EXPECT_NE(term->Text(38, 2, 4), "HELP");
+  Quit();
+}
+
+TEST_F(HelpDefaultsRun, F10InTheUnzipMenuShowsItsSectionAndZipInfoRunsPkunzip) {
+  Start();
+  const std::vector<std::string> body = ShippedSection("**unzip**");
+  ASSERT_GT(body.size(), 14u);
+  Keys("2", 300);
+  ASSERT_TRUE(term->WaitForText("THE UNZIPPER MENU", kWaitMs)) << term->Dump();
+  term->Settle(300, 3000);
+  const std::string menuRow = term->RowText(3);
+  Keys(kF10);
+  ASSERT_TRUE(term->WaitUntil([&] { return HelpRow(5) == Padded(body[0]); }, kWaitMs)) << term->Dump();
+  Keys(kPgDn);
+  ASSERT_TRUE(term->WaitUntil([&] { return HelpRow(5) == Padded(body[14]); }, kWaitMs)) << term->Dump();
+  Keys("?", 400);
+  ASSERT_TRUE(term->WaitForText("PKUNZIP   unpacks or tests a ZIP archive", kWaitMs)) << term->Dump();
+  ASSERT_TRUE(term->WaitForText("PRESS Any Key To Continue . . .", kWaitMs)) << term->Dump();
+  term->Settle(400, 3000);
+  Keys(" ", 400);
+  ASSERT_TRUE(term->WaitForText("THE UNZIPPER MENU", kWaitMs)) << term->Dump();
+  term->Settle(400, 3000);
+  EXPECT_EQ(term->RowText(3), menuRow);
+  EXPECT_NE(term->Text(38, 2, 4), "HELP");
+  Keys("\x1b", 400);
+  ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
   Quit();
 }
 
@@ -151,12 +175,20 @@ TEST_F(HelpDefaultsRun, F5SavesATargetPathAndAPasswordThatTheNextStartLoads) {
   EXPECT_EQ(lines[10], "Tr0ub4dor");
   EXPECT_EQ(lines[6], "-uz");
 
-  // The next start in the same directory loads it.
+  // The next start in the same directory loads it: the Unzip menu's default paths show the
+  // new target, and the editor the new password's length.
   Start();
+  Keys("2", 300);
+  ASSERT_TRUE(term->WaitForText("THE UNZIPPER MENU", kWaitMs)) << term->Dump();
+  term->Settle(300, 3000);
+  EXPECT_EQ(term->Text(9, 17, 41), " ZIPUP FILE TARGET PATH: C:\\TMP\\ARCHIVES\\") << term->Dump();
   Keys(kF5);
   ASSERT_TRUE(term->WaitForText("DEFAULT    PARAMETERS", kWaitMs)) << term->Dump();
   EXPECT_EQ(term->Text(34, 10, 16), "C:\\TMP\\ARCHIVES\\");
   EXPECT_EQ(term->Text(34, 18, 10), "********* ");
+  Keys("\x1b", 300);
+  ASSERT_TRUE(term->WaitForText("THE UNZIPPER MENU", kWaitMs)) << term->Dump();
+  term->Settle(300, 3000);
   Keys("\x1b", 300);
   ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
   Quit();

@@ -18,6 +18,8 @@ VirtualPc::VirtualPc(Options o) {
   host.mouseAvailable = o.mouse;
   pc::DriveTable drives;
   drives.roots[2] = root_.string();
+  // What velmore installs beside itself lies here, not beside the test binary.
+  files.SetShippedDirectories({installDir().string()});
   dos = std::make_unique<pc::Dos>(o.files ? *o.files : static_cast<pc::HostFiles&>(files), drives);
   fs::path start = root_ / o.startDir;
   fs::create_directories(start);

@@ -37,6 +37,8 @@ class VirtualPc {
 
   // Host path of the temporary drive C: root.
   const std::filesystem::path& root() const { return root_; }
+  // Host directory of the data files installed with velmore ("install" below the root).
+  std::filesystem::path installDir() const { return root_ / "install"; }
   void WriteFile(const std::string& relPath, std::string_view bytes);
   std::string ReadFile(const std::string& relPath) const;
 

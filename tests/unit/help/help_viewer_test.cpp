@@ -18,6 +18,7 @@ namespace {
 using vpc::A;
 
 using ui::kErrorLineText;
+using ui::kEsc;
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string s;
@@ -278,6 +279,43 @@ TEST_F(HelpTest, AMissingHelpFileShowsTheDiskErrorAndNoBox) {
   }
   EXPECT_TRUE(sawError);
   EXPECT_FALSE(sawBox);
+}
+
+// Where the help file is taken from: the user's own in PkzipPath, else the installed one.
+TEST(HelpFileLookUp, TheUsersOwnWinsAndOnlyAMissingOneFallsBack) {
+  struct Case {
+    const char* name;
+    const char* own;        // PK/velmore.hlp: a section, "dir" for a directory, "" for none
+    const char* installed;  // install/velmore.hlp, "" for none
+    const char* shown;      // the first line shown, "" for the disk error
+  } cases[] = {
+      {"OwnOnly", "own help", "", "own help"},
+      {"OwnWins", "own help", "installed help", "own help"},
+      {"InstalledWhenNoneIsThere", "", "installed help", "installed help"},
+      {"AnUnreadableOwnIsAnError", "dir", "installed help", ""},
+      {"Neither", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    HelpRig t;
+    auto file = [](const char* line) { return Lines(Section("**unzip**", {line})); };
+    if (std::string(c.own) == "dir") {
+      std::filesystem::create_directories(t.v.root() / "PK/velmore.hlp");
+    } else if (*c.own) {
+      t.HelpFile(Section("**unzip**", {c.own}));
+    }
+    if (*c.installed) t.v.WriteFile("install/velmore.hlp", file(c.installed));
+    t.v.Key(kEsc);
+    t.v.Key(' ');
+    ASSERT_TRUE(t.Show()) << c.name;
+    const bool box = t.FrameShowing(39, 3, "HELP") != nullptr;
+    EXPECT_EQ(box, *c.shown != 0) << c.name;
+    if (*c.shown) {
+      EXPECT_NE(t.FrameShowing(19, 5, c.shown), nullptr) << c.name;
+    } else {
+      EXPECT_NE(t.FrameShowing(33, 9, "FILE/DISK Error !"), nullptr) << c.name;
+    }
+    EXPECT_EQ(t.v.pc->video.bytes, t.under) << c.name;
+  }
 }
 
 TEST_F(HelpTest, ZipInfoAsTheFirstKeyRunsTheSectionsArchiverWithoutATone) {

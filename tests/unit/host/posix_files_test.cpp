@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/dos.h"
 #include "support/dos_test_tree.h"
 
 namespace {
@@ -199,6 +200,46 @@ TEST_F(PosixFilesTest, ReplaceFollowsALinkAndKeepsTheTarget) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   ASSERT_EQ(::stat((tree / "real/settings.cfg").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+}  // namespace
+
+namespace {
+
+// Only the help file is ever taken from where velmore is installed, whatever its case;
+// no other missing file is replaced by one found there.
+TEST_F(PosixFilesTest, ShipsTheHelpFileAndNothingElse) {
+  tree.File("install/velmore.hlp", "help\r\n");
+  tree.File("install/pkzip.exe", "");
+  tree.File("install/velmore.cfg", "");
+  tree.Dir("empty");
+  files.SetShippedDirectories({tree / "empty", tree / "install"});
+  EXPECT_EQ(files.ShippedFile("velmore.hlp"), tree / "install/velmore.hlp");
+  EXPECT_EQ(files.ShippedFile("VELMORE.HLP"), tree / "install/velmore.hlp");
+  EXPECT_EQ(files.ShippedFile("velmore.cfg"), "");
+  EXPECT_EQ(files.ShippedFile("pkzip.exe"), "");
+  EXPECT_EQ(files.ShippedFile("../install/velmore.hlp"), "");
+  files.SetShippedDirectories({tree / "empty"});
+  EXPECT_EQ(files.ShippedFile("velmore.hlp"), "");
+}
+
+TEST_F(PosixFilesTest, TheDosLayerReadsAShippedFileThroughAHandleOfItsOwn) {
+  tree.File("install/velmore.hlp", "help\r\n");
+  tree.Dir("c");
+  files.SetShippedDirectories({tree / "install"});
+  pc::DriveTable drives;
+  drives.roots[2] = tree / "c";
+  pc::Dos dos(files, drives);
+  int handle = -1;
+  ASSERT_EQ(dos.OpenShipped("velmore.hlp", handle), DosError::None);
+  char buf[16] = {};
+  size_t got = 0;
+  EXPECT_EQ(dos.Read(handle, buf, sizeof buf, got), DosError::None);
+  EXPECT_EQ(std::string(buf, got), "help\r\n");
+  size_t written = 0;
+  EXPECT_EQ(dos.Write(handle, "x", 1, written), DosError::AccessDenied);  // read only
+  EXPECT_EQ(dos.Close(handle), DosError::None);
+  EXPECT_EQ(dos.OpenShipped("pkzip.exe", handle), DosError::FileNotFound);
 }
 
 }  // namespace
