@@ -98,6 +98,13 @@ TEST(EditorMono, UsesBlackWhereColourUsesBlue) {
   EXPECT_EQ(r.v.Attr(35, 9), kBar);
   EXPECT_EQ(r.v.Attr(35, 10), A(11, 0));
   EXPECT_EQ(r.v.Attr(7, 24), A(15, 0));
+  // Leaving writes the row in light cyan and keeps the bar's grey under it.
+  EditorRig esc(vpc::Options{.mode = 7, .mouse = false, .startDir = "work"});
+  esc.v.Ext(kScanDown);
+  esc.v.Key(kEsc);
+  ASSERT_TRUE(esc.Edit());
+  EXPECT_EQ(esc.v.Attr(35, 10), A(11, 7));
+  EXPECT_EQ(esc.v.Attr(35, 9), A(11, 0));
 }
 
 struct MoveCase {
