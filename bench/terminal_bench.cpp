@@ -25,7 +25,7 @@ std::vector<std::string> Environment(const std::string& home) {
 struct TempDir {
   std::string path;
   TempDir() {
-    char tmpl[] = "/tmp/velmore-bench-XXXXXX";
+    char tmpl[] = "/tmp/vtXXXXXX";
     if (mkdtemp(tmpl) != nullptr) path = tmpl;
   }
   ~TempDir() {

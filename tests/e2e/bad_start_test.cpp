@@ -26,7 +26,7 @@ class BadStart : public ::testing::TestWithParam<BadStartCase> {};
 
 TEST_P(BadStart, ExplainsAndLeavesTheTerminalAsItWas) {
   const BadStartCase& c = GetParam();
-  std::string tmpl = (fs::temp_directory_path() / "velmore-bad-XXXXXX").string();
+  std::string tmpl = (fs::temp_directory_path() / "vxXXXXXX").string();
   fs::path dir = mkdtemp(tmpl.data());
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
   if (!c.drives.empty()) env.push_back("VELMORE_DRIVES=" + c.drives);

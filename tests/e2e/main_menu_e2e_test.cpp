@@ -23,7 +23,7 @@ struct MenuRun : ::testing::Test {
   e2e::PtyTerminal term;
 
   MenuRun() {
-    std::string tmpl = (fs::temp_directory_path() / "velmore-e2e-XXXXXX").string();
+    std::string tmpl = (fs::temp_directory_path() / "veXXXXXX").string();
     dir = mkdtemp(tmpl.data());
   }
   ~MenuRun() override { fs::remove_all(dir); }

@@ -27,7 +27,7 @@ void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 class MouseReporting : public ::testing::TestWithParam<MouseCase> {
  protected:
   MouseReporting() {
-    std::string tmpl = (fs::temp_directory_path() / "velmore-mouse-XXXXXX").string();
+    std::string tmpl = (fs::temp_directory_path() / "vmXXXXXX").string();
     dir_ = mkdtemp(tmpl.data());
   }
   ~MouseReporting() override { fs::remove_all(dir_); }

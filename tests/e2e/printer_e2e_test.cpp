@@ -39,7 +39,7 @@ struct PrintRun : ::testing::Test {
   e2e::PtyTerminal term;
 
   PrintRun() {
-    std::string tmpl = (fs::temp_directory_path() / "velmore-print-XXXXXX").string();
+    std::string tmpl = (fs::temp_directory_path() / "vpXXXXXX").string();
     dir = mkdtemp(tmpl.data());
   }
   ~PrintRun() override { fs::remove_all(dir); }

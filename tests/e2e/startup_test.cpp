@@ -28,7 +28,7 @@ int Ansi(int bios) { return host::AnsiColour(bios); }
 class Startup : public ::testing::Test {
  protected:
   Startup() {
-    std::string tmpl = (fs::temp_directory_path() / "velmore-startup-XXXXXX").string();
+    std::string tmpl = (fs::temp_directory_path() / "vsXXXXXX").string();
     dir_ = mkdtemp(tmpl.data());
   }
   ~Startup() override {
