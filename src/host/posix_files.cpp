@@ -37,6 +37,11 @@ constexpr size_t kListBufferBytes = 64 * 1024;
 // The most room set aside for names before any is read.
 constexpr size_t kListReserveBytes = 16 * 1024 * 1024;
 
+// A copy goes to the kernel in steps of this size, and where the kernel cannot copy between
+// the two files, through a buffer of the other.
+constexpr uint64_t kCopyStepBytes = 1024 * 1024 * 1024;
+constexpr size_t kCopyBufferBytes = 64 * 1024;
+
 DosError FromErrno(int err, DosError otherwise) {
   switch (err) {
     case ENOENT:
@@ -353,6 +358,121 @@ DosError PosixFiles::Replace(const std::string& path, std::string_view content,
     e = FromErrno(errno, DosError::WriteFault);
   if (e != DosError::None) ::unlink(temp.c_str());
   return e;
+}
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+DosError PosixFiles::CreateTemporary(const std::string& path, int& handle) {
+  // Never over an existing file, even one that a nameless file could not collide with.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return DosError::FileExists;
+  int fd = ::open(DirectoryOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    handle = fd;
+    return DosError::None;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+    return FromErrno(errno, DosError::WriteFault);
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) return FromErrno(errno, DosError::WriteFault);
+  namedTemporaries_.push_back(fd);
+  handle = fd;
+  return DosError::None;
+}
+
+DosError PosixFiles::Publish(int handle, const std::string& path) {
+  auto named = std::find(namedTemporaries_.begin(), namedTemporaries_.end(), handle);
+  if (named != namedTemporaries_.end()) {
+    namedTemporaries_.erase(named);
+    return DosError::None;
+  }
+  std::string self = "/proc/self/fd/" + std::to_string(handle);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return FromErrno(errno, DosError::WriteFault);
+  return DosError::None;
+}
+
+DosError PosixFiles::Abandon(int handle, const std::string& path) {
+  auto named = std::find(namedTemporaries_.begin(), namedTemporaries_.end(), handle);
+  bool hasName = named != namedTemporaries_.end();
+  if (hasName) namedTemporaries_.erase(named);
+  DosError e = Close(handle);
+  if (hasName && ::unlink(path.c_str()) != 0 && e == DosError::None)
+    e = FromErrno(errno, DosError::AccessDenied);
+  return e;
+}
+
+DosError PosixFiles::CopyRange(int from, int to, uint64_t n, uint64_t& copied) {
+  copied = 0;
+  bool inKernel = true;
+  std::unique_ptr<char[]> buffer;
+  while (copied < n) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(n - copied, kCopyStepBytes));
+    if (inKernel) {
+      ssize_t c = ::copy_file_range(from, nullptr, to, nullptr, want, 0);
+      if (c > 0) {
+        copied += static_cast<uint64_t>(c);
+        continue;
+      }
+      if (c == 0) break;
+      if (errno == EINTR) continue;
+      // Not between these two files (another file system, an old kernel): through a buffer.
+      if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
+        return FromErrno(errno, DosError::WriteFault);
+      inKernel = false;
+      buffer.reset(new char[kCopyBufferBytes]);
+      continue;
+    }
+    size_t got = 0;
+    if (DosError e = Read(from, buffer.get(), std::min(want, kCopyBufferBytes), got);
+        e != DosError::None)
+      return e;
+    if (got == 0) break;
+    size_t written = 0;
+    if (DosError e = WriteAll(to, buffer.get(), got, written); e != DosError::None) return e;
+    if (written != got) return DosError::WriteFault;
+    copied += got;
+  }
+  return DosError::None;
+}
+
+DosError PosixFiles::CopyAttributes(int from, int to) {
+  struct stat st {};
+  if (::fstat(from, &st) != 0) return FromErrno(errno, DosError::ReadFault);
+  // Only root may hand a file to another owner; anyone else keeps the file as their own.
+  if (::fchown(to, st.st_uid, st.st_gid) != 0) { /* best effort */
+  }
+  if (::fchmod(to, st.st_mode & 07777) != 0) return FromErrno(errno, DosError::WriteFault);
+  struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  if (::futimens(to, times) != 0) return FromErrno(errno, DosError::WriteFault);
+  return DosError::None;
+}
+
+DosError PosixFiles::Sync(int handle) {
+  if (::fsync(handle) != 0) return FromErrno(errno, DosError::WriteFault);
+  return DosError::None;
+}
+
+DosError PosixFiles::SyncDirectory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno, DosError::PathNotFound);
+  DosError e = DosError::None;
+  if (::fsync(fd) != 0) e = FromErrno(errno, DosError::WriteFault);
+  ::close(fd);
+  return e;
+}
+
+DosError PosixFiles::RenameReplacing(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno, DosError::AccessDenied);
+  return DosError::None;
 }
 
 DosError PosixFiles::FreeSpace(const std::string& path, uint64_t& bytes) {

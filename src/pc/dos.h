@@ -119,6 +119,26 @@ class Dos {
   DosError WriteFileAtomically(std::string_view path, std::string_view content,
                                bool privateToOwner);
 
+  // Rewriting a file in place of another, so that a crash at any moment leaves the old file
+  // or the whole new one (see HostFiles). A temporary file is open for reading and writing;
+  // it never replaces an existing file (FileExists), and until Publish names it, Abandon is
+  // the way to close it.
+  DosError CreateTemporary(std::string_view path, int& handle);
+  DosError Publish(int handle, std::string_view path);
+  DosError Abandon(int handle, std::string_view path);
+  // Up to n bytes from one handle's position to another's, in the kernel where it can;
+  // fewer only at the end of the source.
+  DosError CopyBytes(int from, int to, uint64_t n, uint64_t& copied);
+  // Mode and exact modification time of one open file given to another.
+  DosError CopyAttributes(int from, int to);
+  // DOS's commit: what was written to the file is on the disk.
+  DosError Commit(int handle);
+  // The directory entries of the directory holding path are on the disk.
+  DosError CommitDirectoryOf(std::string_view path);
+  // Rename onto an existing file of the same drive in one step; a read-only target or a
+  // directory -> AccessDenied.
+  DosError RenameReplacing(std::string_view from, std::string_view to);
+
   // Directory search: pattern like "C:\WORK\*.ZIP" or "*.*" (directory part resolved as above,
   // mask = last component). A mask without wildcards names one entry as Resolve would
   // (a long host name finds its entry too). Nothing matching -> NoMoreFiles; the directory
@@ -156,6 +176,7 @@ class Dos {
   OpenFile* Handle(int handle);
   // Opens a host file into the lowest free handle.
   DosError OpenHost(const std::string& host, OpenMode mode, int& handle);
+  DosError TakeSlot(size_t& slot) const;
   DosError Scan(const AliasTable& table, FindState& state, FindResult& out);
 
   HostFiles& files_;

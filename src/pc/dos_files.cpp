@@ -30,6 +30,12 @@ Dos::OpenFile* Dos::Handle(int handle) {
   return f.host >= 0 ? &f : nullptr;
 }
 
+DosError Dos::TakeSlot(size_t& slot) const {
+  slot = 0;
+  while (slot < open_.size() && open_[slot].host >= 0) ++slot;
+  return slot == static_cast<size_t>(kMaxOpenFiles) ? DosError::TooManyOpenFiles : DosError::None;
+}
+
 DosError Dos::Open(std::string_view path, OpenMode mode, int& handle) {
   std::string host;
   if (DosError e = Resolve(path, host); e != DosError::None) return e;
@@ -56,8 +62,7 @@ DosError Dos::OpenShipped(std::string_view name, int& handle) {
 
 DosError Dos::OpenHost(const std::string& host, OpenMode mode, int& handle) {
   size_t slot = 0;
-  while (slot < open_.size() && open_[slot].host >= 0) ++slot;
-  if (slot == static_cast<size_t>(kMaxOpenFiles)) return DosError::TooManyOpenFiles;
+  if (DosError e = TakeSlot(slot); e != DosError::None) return e;
   int hostHandle = -1;
   if (DosError e = files_.Open(host, HostModeOf(mode), hostHandle); e != DosError::None) return e;
   if (slot == open_.size()) open_.emplace_back();
@@ -179,6 +184,89 @@ DosError Dos::WriteFileAtomically(std::string_view path, std::string_view conten
     return DosError::AccessDenied;
   if (e != DosError::None && e != DosError::FileNotFound) return e;
   return files_.Replace(host, content, privateToOwner);
+}
+
+DosError Dos::CreateTemporary(std::string_view path, int& handle) {
+  std::string host;
+  if (DosError e = Resolve(path, host); e != DosError::None) return e;
+  size_t slot = 0;
+  if (DosError e = TakeSlot(slot); e != DosError::None) return e;
+  int hostHandle = -1;
+  if (DosError e = files_.CreateTemporary(host, hostHandle); e != DosError::None) return e;
+  if (slot == open_.size()) open_.emplace_back();
+  open_[slot] = OpenFile{hostHandle, OpenMode::ReadWrite, false, false, HostTime{}};
+  handle = kFirstHandle + static_cast<int>(slot);
+  return DosError::None;
+}
+
+DosError Dos::Publish(int handle, std::string_view path) {
+  OpenFile* f = Handle(handle);
+  if (!f) return DosError::InvalidHandle;
+  std::string host;
+  if (DosError e = Resolve(path, host); e != DosError::None) return e;
+  return files_.Publish(f->host, host);
+}
+
+DosError Dos::Abandon(int handle, std::string_view path) {
+  OpenFile* f = Handle(handle);
+  if (!f) return DosError::InvalidHandle;
+  std::string host;
+  DosError e = Resolve(path, host);
+  // Closed whatever the name says, so the handle is never lost.
+  DosError closed = e == DosError::None ? files_.Abandon(f->host, host) : files_.Close(f->host);
+  *f = OpenFile{};
+  return e != DosError::None ? e : closed;
+}
+
+DosError Dos::CopyBytes(int from, int to, uint64_t n, uint64_t& copied) {
+  copied = 0;
+  OpenFile* src = Handle(from);
+  OpenFile* dst = Handle(to);
+  if (!src || !dst) return DosError::InvalidHandle;
+  if (dst->mode == OpenMode::Read) return DosError::AccessDenied;
+  DosError e = files_.CopyRange(src->host, dst->host, n, copied);
+  if (copied > 0 && dst->timeSet) dst->writtenSinceTime = true;
+  return e;
+}
+
+DosError Dos::CopyAttributes(int from, int to) {
+  OpenFile* src = Handle(from);
+  OpenFile* dst = Handle(to);
+  if (!src || !dst) return DosError::InvalidHandle;
+  if (DosError e = files_.CopyAttributes(src->host, dst->host); e != DosError::None) return e;
+  // The time now set is the file's; a time set through DOS before is not put back at close.
+  dst->timeSet = false;
+  return DosError::None;
+}
+
+DosError Dos::Commit(int handle) {
+  OpenFile* f = Handle(handle);
+  if (!f) return DosError::InvalidHandle;
+  return files_.Sync(f->host);
+}
+
+DosError Dos::CommitDirectoryOf(std::string_view path) {
+  std::string host;
+  if (DosError e = Resolve(path, host); e != DosError::None) return e;
+  size_t slash = host.find_last_of('/');
+  return files_.SyncDirectory(slash == 0 || slash == std::string::npos ? "/" : host.substr(0, slash));
+}
+
+DosError Dos::RenameReplacing(std::string_view from, std::string_view to) {
+  Walk a, b;
+  if (DosError e = WalkPath(from, true, a); e != DosError::None) return e;
+  if (DosError e = WalkPath(to, true, b); e != DosError::None) return e;
+  if (a.drive != b.drive) return DosError::NotSameDevice;
+  std::string src = HostPathOf(a), dst = HostPathOf(b);
+  HostEntry st;
+  if (DosError e = files_.Stat(src, st); e != DosError::None) return e;
+  if (st.type != HostFileType::File) return DosError::AccessDenied;
+  DosError e = files_.Stat(dst, st);
+  if (e == DosError::None && (st.type != HostFileType::File || st.readOnly))
+    return DosError::AccessDenied;
+  if (e != DosError::None && e != DosError::FileNotFound) return e;
+  if (src == dst) return DosError::None;
+  return files_.RenameReplacing(src, dst);
 }
 
 }  // namespace pc

@@ -100,6 +100,30 @@ class HostFiles {
   // The host path of a data file of this name shipped with the system (the help file), or
   // empty. A file system with nothing installed beside it has none.
   virtual std::string ShippedFile(std::string_view /*name*/) { return {}; }
+
+  // What rewriting a file in place of another needs, so that a crash at any moment leaves
+  // either the old file or the whole new one.
+  //
+  // A new file, open for reading and writing, that will be named path but has no name until
+  // Publish, so a process that dies before leaves nothing behind. Where the file system
+  // cannot hold a nameless file it is created under path at once. Never replaces an
+  // existing file (FileExists).
+  virtual DosError CreateTemporary(const std::string& path, int& handle) = 0;
+  // Gives a file of CreateTemporary its name; FileExists when the name was taken meanwhile.
+  // From here on the handle is an ordinary one.
+  virtual DosError Publish(int handle, const std::string& path) = 0;
+  // Closes a file of CreateTemporary that was not published and removes any name it has.
+  virtual DosError Abandon(int handle, const std::string& path) = 0;
+  // Up to n bytes from the position of one handle to the position of another, inside the
+  // kernel where it can; both positions move on. Fewer only at the end of the source.
+  virtual DosError CopyRange(int from, int to, uint64_t n, uint64_t& copied) = 0;
+  // The mode, owner (where allowed) and exact modification time of one file given to another.
+  virtual DosError CopyAttributes(int from, int to) = 0;
+  // Data and metadata of an open file, or the entries of a directory, on the disk.
+  virtual DosError Sync(int handle) = 0;
+  virtual DosError SyncDirectory(const std::string& dir) = 0;
+  // Renames a file over another in one step: at every moment the target is old or new.
+  virtual DosError RenameReplacing(const std::string& from, const std::string& to) = 0;
 };
 
 }  // namespace pc
