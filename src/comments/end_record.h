@@ -1,0 +1,43 @@
+#pragma once
+// Finding an archive's end-of-central-directory record from the end of the file.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+namespace comments {
+
+// The record's signature as the backward search meets it: 06 05 4B 50.
+inline constexpr std::array<uint8_t, 4> SignatureReversed = {0x06, 0x05, 0x4B, 0x50};
+inline constexpr std::array<uint8_t, 4> kCentralSignature = {0x50, 0x4B, 0x01, 0x02};
+inline constexpr size_t kBlockBytes = 4096;
+// The record up to and without its comment length, which is all of it a stamp keeps.
+inline constexpr uint64_t kRecordKeptBytes = 20;
+inline constexpr uint64_t kRecordBytes = 22;
+
+// Where the record may start: the last block of 4096 bytes counted from the start of the
+// file, and the full block before it when the last one is partial.
+struct SearchWindow {
+  uint64_t start = 0;
+  size_t length = 0;
+};
+SearchWindow SearchWindowOf(uint64_t size);
+
+// Index in window of the nearest signature to the end that starts before `before` and
+// lies wholly in the window.
+std::optional<size_t> FindSignatureBefore(std::span<const uint8_t> window, size_t before);
+
+// Reads the four bytes at a file offset; false when it cannot.
+using ReadFourAt = std::function<bool(uint64_t offset, std::array<uint8_t, 4>& out)>;
+
+// File offset of the archive's own record. A signature inside the archive comment is
+// passed over: the nearest candidate whose comment ends exactly at the end of the file,
+// else the nearest whose central directory size and offset point at a central directory
+// (a self-extractor's prefix allowed for). A candidate with fewer than 20 bytes of the file
+// from its start never counts, so a stamp never writes bytes that were not in the archive.
+std::optional<uint64_t> FindEndRecord(std::span<const uint8_t> window, uint64_t windowStart,
+                                      uint64_t fileSize, const ReadFourAt& readAt);
+
+}  // namespace comments
