@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "host/posix_files.h"
 #include "pc/dos.h"
 #include "pc/pc.h"
+#include "support/faulty_files.h"
 #include "support/virtual_children.h"
 #include "support/virtual_host.h"
 #include "support/virtual_printer.h"
@@ -66,7 +66,8 @@ class VirtualPc {
   VirtualHost host;
   VirtualChildren children;
   VirtualPrinter printer;
-  host::PosixFiles files;
+  // The real file system, with faults a test may switch on.
+  FaultyFiles files;
   std::unique_ptr<pc::Dos> dos;
   std::unique_ptr<pc::Pc> pc;
   std::unique_ptr<ui::Ui> ui;

@@ -1,0 +1,62 @@
+#pragma once
+// The real file system, with faults a test can switch on: a free-space figure of its own,
+// a disk that fills after so many bytes, and single operations that fail.
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "host/posix_files.h"
+
+namespace vpc {
+
+enum class FileStep : uint8_t { CreateTemporary, CopyRange, CopyAttributes, Sync, Publish,
+                                Close, RenameReplacing, SyncDirectory };
+
+class FaultyFiles final : public pc::HostFiles {
+ public:
+  // What FreeSpace reports instead of the truth.
+  std::optional<uint64_t> freeBytes;
+  // Bytes that Write and CopyRange may still put on the disk; past them the disk is full.
+  std::optional<uint64_t> roomLeft;
+  // Steps that fail with WriteFault (after doing nothing).
+  std::set<FileStep> failing;
+  // Bytes that went through CopyRange, and through Write.
+  uint64_t copiedBytes = 0;
+  uint64_t writtenBytes = 0;
+
+  pc::DosError List(const std::string& d, pc::HostListing& o) override { return real_.List(d, o); }
+  pc::DosError Stat(const std::string& p, pc::HostEntry& o) override { return real_.Stat(p, o); }
+  pc::DosError Stamp(const std::string& d, pc::DirStamp& o) override { return real_.Stamp(d, o); }
+  pc::DosError Open(const std::string& p, pc::HostOpenMode m, int& h) override {
+    return real_.Open(p, m, h);
+  }
+  pc::DosError Read(int h, void* b, size_t n, size_t& g) override { return real_.Read(h, b, n, g); }
+  pc::DosError Write(int h, const void* b, size_t n, size_t& w) override;
+  pc::DosError Seek(int h, int64_t o, int w, int64_t& p) override { return real_.Seek(h, o, w, p); }
+  pc::DosError StatOpen(int h, pc::HostEntry& o) override { return real_.StatOpen(h, o); }
+  pc::DosError SetModTime(int h, const pc::HostTime& t) override { return real_.SetModTime(h, t); }
+  pc::DosError Close(int h) override;
+  pc::DosError Erase(const std::string& p) override { return real_.Erase(p); }
+  pc::DosError Rename(const std::string& a, const std::string& b) override {
+    return real_.Rename(a, b);
+  }
+  pc::DosError Replace(const std::string& p, std::string_view c, bool priv) override {
+    return real_.Replace(p, c, priv);
+  }
+  pc::DosError FreeSpace(const std::string& p, uint64_t& b) override;
+  pc::DosError CreateTemporary(const std::string& p, int& h) override;
+  pc::DosError Publish(int h, const std::string& p) override;
+  pc::DosError Abandon(int h, const std::string& p) override { return real_.Abandon(h, p); }
+  pc::DosError CopyRange(int f, int t, uint64_t n, uint64_t& c) override;
+  pc::DosError CopyAttributes(int f, int t) override;
+  pc::DosError Sync(int h) override;
+  pc::DosError SyncDirectory(const std::string& d) override;
+  pc::DosError RenameReplacing(const std::string& a, const std::string& b) override;
+
+ private:
+  bool Fails(FileStep s) const { return failing.count(s) > 0; }
+  host::PosixFiles real_;
+};
+
+}  // namespace vpc
