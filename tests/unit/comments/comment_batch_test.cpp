@@ -1,0 +1,128 @@
+// A stamping or stripping run over one archive or several marked ones.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "comments/comment_batch.h"
+#include "comments/stamp_texts.h"
+#include "comments_fixture.h"
+
+namespace {
+
+using namespace commtest;
+using comments::StampComment;
+using vpc::A;
+
+struct BatchTest : CommentsTest {
+  StampComment comment;
+  BatchTest() {
+    v.WriteFile("PK/NOTE.TXT", "A note.\r\n");
+    v.app->vars.CommentFile = "C:\\PK\\NOTE.TXT";
+  }
+  void Mark(const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size(); ++i) v.app->selection.SelectedNames[i + 1] = names[i];
+    v.app->selection.SelectedCount = static_cast<int>(names.size());
+  }
+  bool Run(std::string_view target, char choice) {
+    return v.Run([&] { comments::RunCommentBatch(*v.app, target, choice, comment); });
+  }
+  std::string CommentIn(const std::string& name) { return Judge(ZipPath(name)).pythonComment; }
+};
+
+TEST_F(BatchTest, OneArchiveShowsTheProgressBoxAndWaitsAfterTheStamp) {
+  MakeZip("ONE.ZIP", {100});
+  EXPECT_FALSE(Run("ONE.ZIP", '1'));
+  EXPECT_EQ(v.Text(16, 1, 50), "**** WORKING...... SEARCHING FOR COMMENT FILE ****");
+  EXPECT_EQ(v.Attr(16, 1), A(11, 0));
+  // The box, white, from column 21 to 60 and row 4 to 6.
+  EXPECT_EQ(v.Char(21, 4), 213);
+  EXPECT_EQ(v.Char(60, 4), 184);
+  EXPECT_EQ(v.Char(21, 5), 179);
+  EXPECT_EQ(v.Char(60, 5), 179);
+  EXPECT_EQ(v.Char(21, 6), 212);
+  EXPECT_EQ(v.Char(60, 6), 190);
+  EXPECT_EQ(v.Attr(40, 4), A(15, 0));
+  EXPECT_EQ(v.Text(28, 5, 21), "PROCESSING:   ONE.ZIP");
+  EXPECT_EQ(v.Attr(28, 5), A(11, 0));
+  EXPECT_EQ(v.Attr(42, 5), A(11, 0));
+  EXPECT_EQ(v.Text(17, 9, 48), "**** WORKING......  LOCATING E.O.C.D MARKER ****");
+  EXPECT_EQ(v.Attr(17, 9), A(11, 0));
+  EXPECT_EQ(v.Text(16, 11, 50), "*** FOUND MARKER -- STAMPING/STRIPPING COMMENT ***");
+  EXPECT_EQ(v.Attr(16, 11), A(12, 0));
+  EXPECT_EQ(v.Text(26, 14, 31), "PRESS Any Key To Continue . . .");
+  EXPECT_EQ(CommentIn("ONE.ZIP"), Hex("A note.\r\n"));
+}
+
+TEST_F(BatchTest, ThreeArchivesWaitOnlyAfterTheLastAndShareOneComment) {
+  for (const char* n : {"LONGNAME.ZIP", "B.ZIP", "C.ZIP"}) MakeZip(n, {200});
+  Mark({"LONGNAME.ZIP", "B.ZIP", "C.ZIP"});
+  EXPECT_FALSE(Run(comments::kListTarget, '1'));
+  // Stopped at the one wait, after C: all three stamped with the same bytes.
+  for (const char* n : {"LONGNAME.ZIP", "B.ZIP", "C.ZIP"}) EXPECT_EQ(CommentIn(n), Hex("A note.\r\n")) << n;
+  EXPECT_EQ(v.Text(28, 5, 27), "PROCESSING:   C.ZIP        ");
+  EXPECT_TRUE(v.host.ScriptEmpty());
+  v.Key(13);
+  EXPECT_TRUE(Run(comments::kListTarget, '1'));  // the same run again ends after one key
+}
+
+TEST_F(BatchTest, AnArchiveWithoutSignatureWaitsAndTheRunGoesOn) {
+  MakeZip("A.ZIP", {200});
+  PutArchive("B.ZIP", Filler(300));
+  MakeZip("C.ZIP", {200});
+  Mark({"A.ZIP", "B.ZIP", "C.ZIP"});
+  EXPECT_FALSE(Run(comments::kListTarget, '2'));
+  EXPECT_EQ(v.Text(18, 11, 46), "END OF CENTRAL DIRECTORY SIGNATURE NOT FOUND!!");
+  EXPECT_EQ(v.Text(42, 5, 5), "B.ZIP");
+  v.Key(13);  // ends the wait after B; the same run, replayed, reaches C and waits there
+  EXPECT_FALSE(Run(comments::kListTarget, '2'));
+  EXPECT_EQ(v.Text(42, 5, 5), "C.ZIP");
+  EXPECT_EQ(v.Text(16, 11, 50), "*** FOUND MARKER -- STAMPING/STRIPPING COMMENT ***");
+  EXPECT_TRUE(Archive("B.ZIP") == Filler(300));
+}
+
+TEST_F(BatchTest, StrippingNeedsNoCommentFile) {
+  MakeZip("A.ZIP", {200}, "to go\n");
+  v.app->vars.CommentFile = "C:\\PK\\NONE.TXT";
+  comment = CommentOf("left alone");
+  EXPECT_FALSE(Run("A.ZIP", '2'));
+  EXPECT_EQ(v.Row(1), std::string(80, ' '));
+  EXPECT_EQ(CommentIn("A.ZIP"), "");
+  EXPECT_EQ(comment.Length, 0);
+  EXPECT_EQ(comment.Text[0], 'l');  // the text itself is kept
+}
+
+TEST_F(BatchTest, AMissingCommentFileStopsTheRunBeforeAnyArchive) {
+  MakeZip("A.ZIP", {200}, "kept\n");
+  const std::string old = Archive("A.ZIP");
+  v.app->vars.CommentFile = "C:\\PK\\NONE.TXT";
+  v.Key(13);  // ends the disk-error box
+  EXPECT_FALSE(Run("A.ZIP", '1'));
+  EXPECT_EQ(v.Text(16, 16, 50), "**** ERROR!!..... SELECT ANOTHER COMMENT FILE ****");
+  EXPECT_EQ(v.Attr(16, 16), A(12, 0));
+  EXPECT_EQ(v.Text(26, 18, 31), "PRESS Any Key To Continue . . .");
+  EXPECT_TRUE(Archive("A.ZIP") == old);
+  EXPECT_NE(v.Text(28, 5, 11), "PROCESSING:");
+}
+
+TEST_F(BatchTest, ACommentHoldingTheSignatureIsRefusedWithoutTheBox) {
+  MakeZip("A.ZIP", {200});
+  const std::string old = Archive("A.ZIP");
+  v.WriteFile("PK/NOTE.TXT", std::string("bad PK\x05\x06 text", 14));
+  EXPECT_FALSE(Run("A.ZIP", '1'));
+  EXPECT_EQ(v.Text(16, 3, 50), "**** ERROR!!..... SELECT ANOTHER COMMENT FILE ****");
+  EXPECT_NE(v.Text(33, 9, 17), "FILE/DISK Error !");
+  EXPECT_TRUE(Archive("A.ZIP") == old);
+}
+
+TEST_F(BatchTest, AfterAnArchiveThatCouldNotBeOpenedOnlyTheNamesAreWritten) {
+  MakeZip("B.ZIP", {200});
+  Mark({"GONE.ZIP", "B.ZIP"});
+  v.Key(13);  // the disk-error box of GONE.ZIP
+  EXPECT_FALSE(Run(comments::kListTarget, '2'));
+  EXPECT_EQ(v.Text(42, 5, 5), "B.ZIP");
+  EXPECT_EQ(v.Text(28, 5, 14), std::string(14, ' '));
+  EXPECT_EQ(v.Char(21, 4), ' ');
+  EXPECT_EQ(v.Text(16, 11, 50), "*** FOUND MARKER -- STAMPING/STRIPPING COMMENT ***");
+}
+
+}  // namespace
