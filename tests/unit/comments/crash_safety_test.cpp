@@ -1,0 +1,221 @@
+// A stamping process killed at any moment leaves the old archive or the new one, whole,
+// and nothing beside it. The test program runs itself again as the stamping process.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_state.h"
+#include "comments/comment_file.h"
+#include "comments/stamp_archive.h"
+#include "comments_fixture.h"
+#include "host/posix_files.h"
+#include "pc/dos.h"
+#include "support/virtual_children.h"
+#include "support/virtual_host.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kZipsVar = "VELMORE_STAMP_TEST_ZIPS";
+constexpr const char* kNotesVar = "VELMORE_STAMP_TEST_NOTES";
+constexpr uint64_t kArchiveBytes = 256ull << 20;
+constexpr int kKills = 60;
+
+// The stamping process: stamps C:\BIG.ZIP with D:\NOTE.TXT and ends.
+TEST(StampProcess, Child) {
+  const char* zips = std::getenv(kZipsVar);
+  const char* notes = std::getenv(kNotesVar);
+  if (!zips || !notes) GTEST_SKIP() << "the stamping process of KilledAtRandomMoments";
+  vpc::VirtualHost host;
+  vpc::VirtualChildren children;
+  host::PosixFiles files;
+  pc::DriveTable drives;
+  drives.roots[2] = zips;
+  drives.roots[3] = notes;
+  pc::Dos dos(files, drives);
+  ASSERT_EQ(dos.StartAt(zips), pc::DosError::None);
+  pc::Pc machine(host, host, host, dos, children);
+  ui::Ui ui(machine);
+  app::App app(ui, app::MachineDefaults{"X"});
+  app.defaults[app::ZipupTargetPath] = "C:\\";
+  app.defaults[app::PkzipPath] = "C:\\";
+  app.vars.CommentFile = "D:\\NOTE.TXT";
+  comments::StampComment comment;
+  comments::ReadCommentFile(app, comment);
+  ASSERT_FALSE(comment.Unusable);
+  // A list run waits for no key after a stamp: a wait would be a failure, and throws.
+  comments::StampArchive(app, "BIG.ZIP", comment, true);
+}
+
+pid_t StartChild(const std::string& zips, const std::string& notes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back(std::string(kZipsVar) + "=" + zips);
+  env.push_back(std::string(kNotesVar) + "=" + notes);
+  std::vector<char*> envp;
+  for (std::string& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string self = "/proc/self/exe", flag = "--gtest_filter=StampProcess.Child";
+  char* argv[] = {self.data(), flag.data(), nullptr};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, STDOUT_FILENO);
+    ::execve(self.c_str(), argv, envp.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+std::string Tail(const std::string& path, size_t n) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  auto size = static_cast<size_t>(in.tellg());
+  n = std::min(n, size);
+  in.seekg(static_cast<std::streamoff>(size - n));
+  std::string s(n, '\0');
+  in.read(s.data(), static_cast<std::streamsize>(n));
+  return s;
+}
+
+// unzip -t of the archive as each kill left it, a few at a time beside the next kills: a
+// hard link keeps that very file while a later stamp renames another over its name.
+class UnzipChecks {
+ public:
+  explicit UnzipChecks(fs::path dir) : dir_(std::move(dir)) { fs::create_directories(dir_); }
+  void Test(const std::string& archive, int n) {
+    if (running_.size() == kAtOnce) Reap();
+    std::string link = (dir_ / (std::to_string(n) + ".zip")).string();
+    ASSERT_EQ(::link(archive.c_str(), link.c_str()), 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string prog = "unzip", flag = "-tqq";
+    char* argv[] = {prog.data(), flag.data(), link.data(), nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, "unzip", &fa, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&fa);
+    ASSERT_EQ(rc, 0);
+    running_.push_back({pid, link});
+  }
+  // How many passed, once all have ended.
+  int Finish() {
+    while (!running_.empty()) Reap();
+    return passed_;
+  }
+
+ private:
+  static constexpr size_t kAtOnce = 4;
+  void Reap() {
+    auto [pid, link] = running_.front();
+    running_.erase(running_.begin());
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      ++passed_;
+    else
+      ADD_FAILURE() << "unzip -t failed on the archive left by kill " << link;
+    fs::remove(link);
+  }
+  fs::path dir_;
+  std::vector<std::pair<pid_t, std::string>> running_;
+  int passed_ = 0;
+};
+
+// A file system in memory where there is one, so that sixty runs do not write 15 GiB.
+fs::path Scratch() {
+  std::error_code ec;
+  fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  std::string tmpl = (base / "velmore-crash-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) return {};
+  return tmpl;
+}
+
+TEST(StampProcess, KilledAtRandomMomentsLeavesOldOrNewArchiveAndNoTemporaryFile) {
+  fs::path root = Scratch();
+  ASSERT_FALSE(root.empty());
+  struct Cleanup {
+    fs::path p;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(p, ec);
+    }
+  } cleanup{root};
+  fs::path zips = root / "zips", notes = root / "notes", src = root / "src";
+  fs::create_directories(zips);
+  fs::create_directories(notes);
+  fs::create_directories(src);
+  {
+    std::ofstream data(src / "data.bin", std::ios::binary);
+    std::string chunk = commtest::Filler(1 << 20);
+    for (uint64_t done = 0; done < kArchiveBytes; done += chunk.size()) data << chunk;
+  }
+  ASSERT_EQ(commtest::RunTool({"zip", "-q0", (zips / "BIG.ZIP").string(), "data.bin"}, src.string()).exitCode, 0);
+  fs::remove_all(src);
+  const std::string archive = (zips / "BIG.ZIP").string();
+  const uint64_t base = fs::file_size(archive);  // no comment yet
+
+  auto commentFor = [](int i) { return "stamp number " + std::to_string(i) + "."; };
+  auto stampedWith = [&](const std::string& c) {
+    return fs::file_size(archive) == base + c.size() && Tail(archive, c.size()) == c;
+  };
+
+  // One whole run, to learn how long a stamp takes.
+  std::ofstream(notes / "NOTE.TXT", std::ios::binary) << commentFor(0);
+  Clock::time_point t0 = Clock::now();
+  pid_t pid = StartChild(zips.string(), notes.string());
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  const auto whole = Clock::now() - t0;
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(stampedWith(commentFor(0)));
+  std::string current = commentFor(0);
+
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<int64_t> moment(
+      0, std::chrono::duration_cast<std::chrono::microseconds>(whole).count() * 6 / 5);
+  int stayedOld = 0, becameNew = 0;
+  UnzipChecks checks(root / "checked");
+  for (int i = 1; i <= kKills; ++i) {
+    SCOPED_TRACE("kill " + std::to_string(i));
+    const std::string next = commentFor(i);
+    std::ofstream(notes / "NOTE.TXT", std::ios::binary | std::ios::trunc) << next;
+    pid = StartChild(zips.string(), notes.string());
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    std::vector<std::string> left;
+    for (auto& e : fs::directory_iterator(zips)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"BIG.ZIP"});
+    bool isNew = stampedWith(next);
+    ASSERT_TRUE(isNew || stampedWith(current));
+    checks.Test(archive, i);
+    (isNew ? becameNew : stayedOld)++;
+    if (isNew) current = next;
+  }
+  EXPECT_EQ(checks.Finish(), kKills);
+  // The kills fell both before and after the moment of the rename.
+  EXPECT_GT(stayedOld, 0);
+  EXPECT_GT(becameNew, 0);
+  std::cout << "stamp of " << (kArchiveBytes >> 20) << " MiB: "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()
+            << " ms; " << kKills << " kills: " << stayedOld << " left the old archive, "
+            << becameNew << " the new\n";
+}
+
+}  // namespace
