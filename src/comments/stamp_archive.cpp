@@ -116,9 +116,9 @@ void StampArchive(app::App& app, std::string_view name, const StampComment& comm
     return;
   }
   if (!record) {
+    dos.Close(archive);
     WriteLine(con, kNotFoundLine);
     ui::PressAnyKey(ui, 0);
-    dos.Close(archive);
     Finish(app);
     return;
   }
