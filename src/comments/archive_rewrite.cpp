@@ -21,7 +21,7 @@ DosError CopyPrefix(pc::Pc& pc, int archive, int temp, uint64_t keep) {
     // The archive got shorter under us.
     if (copied == 0) return DosError::ReadFault;
     done += copied;
-    pc.Touch();
+    pc.PresentIfDue();
   }
   return DosError::None;
 }

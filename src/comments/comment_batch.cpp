@@ -28,7 +28,7 @@ void RunCommentBatch(app::App& app, std::string_view target, char choice,
   bool Done = !list;
   int i = 1;
 
-  con.Window(1, 1, 80, 25);
+  con.Window(ui::kWholeScreen);
   con.TextBackground(ui::Black);
   con.ClrScr();
   con.TextColor(ui::LightCyan);
@@ -43,7 +43,7 @@ void RunCommentBatch(app::App& app, std::string_view target, char choice,
       con.TextColor(ui::LightRed);
       Write(con, kSelectAnotherLine);
       con.WriteLn();
-      ui::PressAnyKey(ui, 0);
+      ui::PressAnyKey(ui, ui::PromptKind::Continue);
       return;
     }
   } else {
@@ -54,7 +54,7 @@ void RunCommentBatch(app::App& app, std::string_view target, char choice,
   }
 
   con.TextColor(ui::White);
-  ui::DrawFrame(ui, 21, 60, 4, 6);
+  ui::DrawFrame(ui, {21, 4, 60, 6});
   con.GotoXY(28, 5);
   con.TextColor(ui::LightCyan);
   std::string name(target);

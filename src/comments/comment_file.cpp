@@ -14,7 +14,7 @@ void ReadCommentFile(app::App& app, StampComment& comment) {
   if (dos.Open(app.vars.CommentFile, pc::OpenMode::ReadWrite, handle) != pc::DosError::None) {
     comment.Unusable = true;
     ui::FileDiskErrorBox(app.ui);
-    app.ui.con().Window(1, 1, 80, 25);
+    app.ui.con().Window(ui::kWholeScreen);
     app.ui.con().GotoXY(1, 15);
     return;
   }

@@ -41,7 +41,7 @@ bool Exists(pc::Dos& dos, const std::string& path) {
 // The failure of a file the run could not use: box, full screen, cleared.
 void DiskError(ui::Ui& ui) {
   ui::FileDiskErrorBox(ui);
-  ui.con().Window(1, 1, 80, 25);
+  ui.con().Window(ui::kWholeScreen);
   ui.con().ClrScr();
 }
 
@@ -104,7 +104,7 @@ void StampArchive(app::App& app, std::string_view name, const StampComment& comm
     con.WriteLn();
     dos.Close(archive);
     ui::AlertChirp(ui);
-    ui::PressAnyKey(ui, 0);
+    ui::PressAnyKey(ui, ui::PromptKind::Continue);
     Finish(app);
     return;
   }
@@ -118,7 +118,7 @@ void StampArchive(app::App& app, std::string_view name, const StampComment& comm
   if (!record) {
     dos.Close(archive);
     WriteLine(con, kNotFoundLine);
-    ui::PressAnyKey(ui, 0);
+    ui::PressAnyKey(ui, ui::PromptKind::Continue);
     Finish(app);
     return;
   }
@@ -132,7 +132,7 @@ void StampArchive(app::App& app, std::string_view name, const StampComment& comm
     return;
   }
   con.WriteLn();
-  if (!ListRun) ui::PressAnyKey(ui, 0);
+  if (!ListRun) ui::PressAnyKey(ui, ui::PromptKind::Continue);
   Finish(app);
 }
 

@@ -167,7 +167,7 @@ bool CommentsTest::Stamp(const std::string& name, const comments::StampComment& 
                          bool listRun, int keys) {
   for (int i = 0; i < keys; ++i) v.Key(13);
   pc::Console& con = v.pc->console;
-  con.Window(1, 1, 80, 25);
+  con.Window(pc::kWholeScreen);
   con.TextBackground(0);
   con.GotoXY(1, 11);
   return v.Run([&] { comments::StampArchive(*v.app, name, c, listRun); });
