@@ -37,9 +37,9 @@ constexpr size_t kListBufferBytes = 64 * 1024;
 // The most room set aside for names before any is read.
 constexpr size_t kListReserveBytes = 16 * 1024 * 1024;
 
-// A copy goes to the kernel in steps of this size, and where the kernel cannot copy between
-// the two files, through a buffer of the other.
-constexpr uint64_t kCopyStepBytes = 1024 * 1024 * 1024;
+// A copy goes to the kernel in steps of this size, each then handed to the disk; where the
+// kernel cannot copy between the two files, through a buffer of the other.
+constexpr uint64_t kCopyStepBytes = 8 * 1024 * 1024;
 constexpr size_t kCopyBufferBytes = 64 * 1024;
 
 DosError FromErrno(int err, DosError otherwise) {
@@ -414,11 +414,16 @@ DosError PosixFiles::CopyRange(int from, int to, uint64_t n, uint64_t& copied) {
   copied = 0;
   bool inKernel = true;
   std::unique_ptr<char[]> buffer;
+  off_t start = ::lseek(to, 0, SEEK_CUR);
   while (copied < n) {
     size_t want = static_cast<size_t>(std::min<uint64_t>(n - copied, kCopyStepBytes));
     if (inKernel) {
       ssize_t c = ::copy_file_range(from, nullptr, to, nullptr, want, 0);
       if (c > 0) {
+        // The disk starts on what was copied while the copy goes on, so that a Sync at the
+        // end waits for the last step rather than for the whole file.
+        if (start >= 0)
+          ::sync_file_range(to, start + static_cast<off_t>(copied), c, SYNC_FILE_RANGE_WRITE);
         copied += static_cast<uint64_t>(c);
         continue;
       }
