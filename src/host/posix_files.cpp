@@ -468,7 +468,8 @@ DosError PosixFiles::Sync(int handle) {
 
 DosError PosixFiles::SyncDirectory(const std::string& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return FromErrno(errno, DosError::PathNotFound);
+  if (fd < 0)
+    return errno == ENOENT ? DosError::PathNotFound : FromErrno(errno, DosError::PathNotFound);
   DosError e = DosError::None;
   if (::fsync(fd) != 0) e = FromErrno(errno, DosError::WriteFault);
   ::close(fd);
