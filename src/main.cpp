@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "comments/comments_screens.h"
 #include "defaults_editor/defaults_editor.h"
 #include "help/help_viewer.h"
 #include "host/drive_settings.h"
@@ -59,6 +60,7 @@ int main() {
     workflows::InstallWorkflowScreens(app.screens);
     help::InstallHelpScreens(app.screens);
     defaults_editor::InstallDefaultsEditorScreens(app.screens);
+    comments::InstallCommentsScreens(app.screens);
     int code = app::ProgramEntry(app);
     terminal->Restore();
     return code;

@@ -1,0 +1,9 @@
+#pragma once
+// Hands the main menu the ZIP comments menu.
+#include "app/app_state.h"
+
+namespace comments {
+
+void InstallCommentsScreens(app::MenuScreens& screens);
+
+}  // namespace comments
