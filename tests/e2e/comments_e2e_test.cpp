@@ -1,0 +1,164 @@
+// The real velmore in a pseudo-terminal stamping, stripping and typing archive comments,
+// judged by the real unzip.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWaitMs = 15000;
+const std::vector<std::string> kArchives = {"ONE.ZIP", "TWO.ZIP", "THREE.ZIP"};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs a command line of our own (fixed words, paths from mkdtemp); its exit code and output.
+int Shell(const std::string& command, std::string* output = nullptr) {
+  FILE* f = popen((command + " 2>&1").c_str(), "r");
+  if (!f) return -1;
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  int status = pclose(f);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Unix(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+  return s;
+}
+
+struct Comments : ::testing::Test {
+  fs::path dir;
+  std::string dos;
+  e2e::PtyTerminal term;
+
+  Comments() {
+    std::string tmpl = "/tmp/vmXXXXXX";
+    dir = mkdtemp(tmpl.data());
+    dos = "C:" + dir.string() + "/";
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+    fs::create_directories(dir / "zips");
+    fs::create_directories(dir / "src");
+    const std::string lines[] = {dos,         dos + "SRC\\", dos + "ZIPS\\", dos + "ZIPS\\",
+                                 dos + "OUT\\", "C:\\BIN\\SH", "-a", "-e", "-vd",
+                                 dos + "samcom.txt", "SECRET"};
+    std::string cfg;
+    for (const std::string& l : lines) cfg += l + "\r\n";
+    std::ofstream(dir / "velmore.cfg", std::ios::binary) << cfg;
+    fs::copy_file(fs::path(VELMORE_DIST_DIR) / "samcom.txt", dir / "samcom.txt");
+    std::ofstream(dir / "src" / "a.txt") << std::string(3000, 'a') << "\n";
+    for (const std::string& name : kArchives)
+      EXPECT_EQ(Shell("cd " + (dir / "src").string() + " && zip -q " + (dir / "zips" / name).string() + " a.txt"), 0);
+  }
+  ~Comments() override { fs::remove_all(dir); }
+
+  void Start() {
+    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
+                                    "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
+    std::string error;
+    ASSERT_TRUE(term.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
+    Wait("PRESS Any Key To Continue");
+    Press("x");
+    Wait("Please Enter Your Choice");
+    Press("4");
+    Wait("ZIP COMMENTS MENU");
+  }
+  void Press(const std::string& bytes) {
+    term.Settle(350, 5000);
+    term.Send(bytes);
+  }
+  void Wait(const std::string& text) {
+    ASSERT_TRUE(term.WaitForText(text, kWaitMs)) << "waiting for " << text << "\n" << term.Dump();
+  }
+  std::string CommentOf(const std::string& name) {
+    std::string out;
+    EXPECT_EQ(Shell("unzip -z " + (dir / "zips" / name).string(), &out), 0);
+    return Unix(out.substr(out.find('\n') + 1));
+  }
+  bool Tests(const std::string& name) { return Shell("unzip -tq " + (dir / "zips" / name).string()) == 0; }
+  std::vector<std::string> Left() {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir / "zips")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  void Quit() {
+    Press("4");
+    Wait("Please Enter Your Choice ?");
+    Press("6");
+    Wait("QUIT Program");
+    Press("y");
+    std::optional<int> status = term.WaitExit(kWaitMs);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  }
+};
+
+TEST_F(Comments, StampsTheSampleCommentIntoThreeMarkedArchivesAndStripsThemAgain) {
+  Start();
+  Press("2");
+  Wait("THREE.ZIP");
+  Press("*");
+  Wait("1 = STAMP");
+  Press("1");
+  Wait("PRESS Any Key To Continue . . .");
+  Press(" ");
+  Wait("ZIP COMMENTS MENU");
+  const std::string sample = Unix(Slurp(dir / "samcom.txt"));
+  ASSERT_FALSE(sample.empty());
+  for (const std::string& name : kArchives) {
+    EXPECT_TRUE(Tests(name)) << name;
+    EXPECT_EQ(CommentOf(name).substr(0, sample.size() - 1), sample.substr(0, sample.size() - 1)) << name;
+  }
+  std::vector<std::string> sorted = kArchives;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(Left(), sorted);
+
+  Press("2");
+  Wait("THREE.ZIP");
+  Press("*");
+  Wait("1 = STAMP");
+  Press("2");
+  Wait("PRESS Any Key To Continue . . .");
+  Press(" ");
+  Wait("ZIP COMMENTS MENU");
+  for (const std::string& name : kArchives) {
+    EXPECT_TRUE(Tests(name)) << name;
+    EXPECT_EQ(CommentOf(name), "") << name;
+  }
+  EXPECT_EQ(Left(), sorted);
+  Quit();
+}
+
+TEST_F(Comments, ItemThreeTakesACommentTypedToTheArchiver) {
+  Start();
+  Press("3");
+  Wait("THREE.ZIP");
+  Press("\r");  // the first name: ONE.ZIP
+  Wait("comment");
+  Press("typed at the prompt\r");
+  Press(".\r");
+  Wait("ZIP COMMENTS MENU");
+  EXPECT_TRUE(Tests("ONE.ZIP"));
+  EXPECT_EQ(CommentOf("ONE.ZIP"), "typed at the prompt\n");
+  Quit();
+}
+
+}  // namespace
