@@ -442,7 +442,7 @@ DosError PosixFiles::CopyRange(int from, int to, uint64_t n, uint64_t& copied) {
       return e;
     if (got == 0) break;
     size_t written = 0;
-    if (DosError e = WriteAll(to, buffer.get(), got, written); e != DosError::None) return e;
+    if (DosError e = DosWrite(to, buffer.get(), got, written); e != DosError::None) return e;
     if (written != got) return DosError::WriteFault;
     copied += got;
   }
@@ -467,13 +467,11 @@ DosError PosixFiles::Sync(int handle) {
 }
 
 DosError PosixFiles::SyncDirectory(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
+  Fd directory(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.Valid())
     return errno == ENOENT ? DosError::PathNotFound : FromErrno(errno, DosError::PathNotFound);
-  DosError e = DosError::None;
-  if (::fsync(fd) != 0) e = FromErrno(errno, DosError::WriteFault);
-  ::close(fd);
-  return e;
+  if (::fsync(directory.get()) != 0) return FromErrno(errno, DosError::WriteFault);
+  return DosError::None;
 }
 
 DosError PosixFiles::RenameReplacing(const std::string& from, const std::string& to) {
