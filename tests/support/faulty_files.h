@@ -5,6 +5,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/posix_files.h"
 
@@ -24,6 +27,11 @@ class FaultyFiles final : public pc::HostFiles {
   // Bytes that went through CopyRange, and through Write.
   uint64_t copiedBytes = 0;
   uint64_t writtenBytes = 0;
+
+  void SetShippedDirectories(std::vector<std::string> dirs) {
+    real_.SetShippedDirectories(std::move(dirs));
+  }
+  std::string ShippedFile(std::string_view name) override { return real_.ShippedFile(name); }
 
   pc::DosError List(const std::string& d, pc::HostListing& o) override { return real_.List(d, o); }
   pc::DosError Stat(const std::string& p, pc::HostEntry& o) override { return real_.Stat(p, o); }
