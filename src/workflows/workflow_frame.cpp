@@ -115,6 +115,9 @@ void RunFunctionKey(app::App& app, const WorkflowMenu& menu, const WorkflowHandl
   const std::string dir = app.defaults[menu.directorySlot];
   switch (k) {
     case kDosShellKey:
+      // The shell puts slot 2 back when it ends; an item may have redrawn a box since the
+      // slot was last saved.
+      SaveScreen(ui, 2);
       app::RunDosShell(app, 2);
       ui.con().Window(kWholeScreen);
       return;

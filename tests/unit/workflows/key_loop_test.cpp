@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "unit/workflows/workflow_fixture.h"
 
@@ -174,5 +176,54 @@ TEST(KeyLoop, ARefusedStartShowsTheErrorLineAndThePrompt) {
   EXPECT_EQ(p.v.Attr(9, row), A(12, 0));
   EXPECT_GT(p.RowWith("PRESS Any Key To Continue . . .", 26), row);
 }
+
+}  // namespace
+
+namespace {
+
+// An item redraws its row-13 box without saving slot 2; F3 puts slot 2 back after the shell,
+// so it must save the menu as it stands first.
+struct ShellCase {
+  const char* name;
+  bool (wftest::Pc::*open)();
+  const char* file;
+  std::vector<uint8_t> pick;  // keys for the picker of item 1
+  int valueCol;
+  std::string value;
+};
+
+const ShellCase kShellCases[] = {
+    {"CreateZip", &wftest::Pc::CreateZip, "src/a.txt", {13, 27}, 23, "@LIST.ASC   "},
+    {"Unzip", &wftest::Pc::Unzip, "in/abcdefg.zip", {13}, 45, "ABCDEFG.ZIP "},
+    {"MakeExe", &wftest::Pc::MakeExe, "zips/abcdefg.zip", {13}, 45, "ABCDEFG.ZIP "},
+};
+
+class ShellAfterAnItem : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(ShellAfterAnItem, BringsBackTheBoxAsTheItemLeftIt) {
+  const int mode = std::get<0>(GetParam());
+  const ShellCase& c = kShellCases[std::get<1>(GetParam())];
+  wftest::Pc p(Mode(mode));
+  p.v.WriteFile(c.file, "x");
+  p.v.children.Give({.output = "shell\r\n"});
+  p.v.Key('1');
+  for (uint8_t k : c.pick) p.v.Key(k);
+  p.v.Ext(wftest::kF3);
+  ASSERT_FALSE((p.*c.open)());
+  ASSERT_EQ(p.v.children.runs.size(), 1u);
+  EXPECT_TRUE(p.v.children.runs[0].loginShell);
+  EXPECT_EQ(p.v.Text(c.valueCol, 13, 12), c.value);
+  EXPECT_EQ(p.v.Attr(c.valueCol, 13), mode == 7 ? A(15, 0) : A(14, 4));
+  EXPECT_EQ(p.v.Char(c.valueCol + 12, 13), '<');
+  EXPECT_EQ(p.v.Attr(c.valueCol + 12, 13), mode == 7 ? A(15, 0) : A(15, 4));
+  EXPECT_FALSE(p.v.pc->video.CursorVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, ShellAfterAnItem,
+                         ::testing::Combine(::testing::Values(3, 7), ::testing::Values(0, 1, 2)),
+                         [](const auto& test) {
+                           return std::string(kShellCases[std::get<1>(test.param)].name) + "Mode" +
+                                  std::to_string(std::get<0>(test.param));
+                         });
 
 }  // namespace
