@@ -219,6 +219,18 @@ TEST_F(CreateZip, ASourceThatCannotBeMadeCurrentShowsTheErrorLine) {
   EXPECT_GT(p.RowWith("PRESS Any Key To Continue . . .", 26), 0);
 }
 
+// "C:" alone selects the drive and keeps its directory: the bare names are looked for there.
+TEST_F(CreateZip, ASourceAtADriveRootKeepsThatDrivesDirectory) {
+  p.v.app->defaults[app::ZipupSourcePath] = "C:\\";
+  ASSERT_EQ(p.v.dos->ChangeDir("C:\\SRC"), pc::DosError::None);
+  p.v.Key('3');
+  ASSERT_FALSE(p.CreateZip());
+  ASSERT_EQ(p.v.children.runs.size(), 1u);
+  EXPECT_EQ(p.Words(0).back(), "C:\\*.*");
+  EXPECT_EQ(p.v.children.runs[0].hostCwd, p.Host("src"));
+  EXPECT_EQ(p.v.dos->CurrentDir(), "C:\\SRC");
+}
+
 TEST_F(CreateZip, TheYAndNZonesAnswerThePasswordQuestion) {
   for (int col : {51, 53}) {
     wftest::Pc q(Mode(3, true));
