@@ -192,10 +192,8 @@ struct Editor {
     WriteAt(ui, kSaveQuestionCol, kSaveQuestionRow, kSaveQuestion);
     BlinkPrompt(ui, LightRed, "?");
     if (ui.MouseInUse) MouseSetPos(ui, kPointerAtAnswer);
-    KeyCode answer;
-    do {
-      answer = ReadKeyCode(ui, kDefaultsEditorZones);
-    } while (!kSaveAnswers.Has(answer));
+    // The button that clicked ESC may still be held: it must not answer the question too.
+    const KeyCode answer = ReadChoice(ui, kDefaultsEditorZones, kSaveAnswers);
     if (answer == 'Y' || answer == 'y') app::SaveSettings(app);
   }
 };

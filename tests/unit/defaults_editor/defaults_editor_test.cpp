@@ -310,6 +310,21 @@ TEST_F(EditorTest, ARightClickShowsTheMarkersAndAClickOnOneHidesThem) {
   EXPECT_FALSE(q.EverShown("SAVE DEFAULTS"));
 }
 
+TEST_F(EditorTest, AClickOnEscHeldPastItsFlashDoesNotAnswerTheSaveQuestion) {
+  v.Key(kEnter);
+  v.Key(kEnter);  // an empty entry: the question will be asked
+  v.Click(40, 12, /*right=*/true);
+  // "ESC-QUIT" pressed and held for a second. The question moves the pointer away, but the
+  // terminal's next report, made while the button is still down, puts it back on the label.
+  v.MouseAt(70, 24, /*left=*/true);
+  v.host.GiveAfter(pc::InputEvent::Mouse(69, 23, true, false), 900);
+  v.host.GiveAfter(pc::InputEvent::Mouse(69, 23, false, false), 100);
+  v.Key('y');
+  ASSERT_TRUE(Edit());
+  EXPECT_TRUE(EverShown("SAVE DEFAULTS TO ZIP PRGM. DIR  (Y/N) : ?"));
+  EXPECT_EQ(Settings(), SavedFile(kBuiltIn));
+}
+
 TEST_F(EditorTest, F3RunsTheShellAndTheEditorComesBack) {
   v.Ext(kScanDown);
   v.Ext(ui::kScanF3);
