@@ -13,7 +13,9 @@
 #include "host/machine_settings.h"
 #include "host/posix_files.h"
 #include "host/printer_settings.h"
+#include "host/program_dirs.h"
 #include "host/pty_child_runner.h"
+#include "host/shell_options.h"
 #include "host/terminal_host.h"
 #include "order_form/order_form.h"
 #include "pc/dos.h"
@@ -21,7 +23,13 @@
 #include "ui/ui_state.h"
 #include "workflows/workflow_screens.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // Answered before anything else, so a bad setting or a missing terminal cannot stop them.
+  const host::ShellOptions options = host::ReadShellOptions(argc, argv);
+  const host::ProgramDirs programDirs = host::FindProgramDirs();
+  if (options.request != host::ShellRequest::Run) {
+    return host::AnswerShellOptions(options, programDirs, stdout, stderr);
+  }
   std::string error;
   pc::DriveTable drives;
   if (!host::DriveTableFromEnvironment(drives, error)) {

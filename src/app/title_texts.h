@@ -3,10 +3,12 @@
 #include <array>
 #include <string_view>
 
+#include "version.h"
+
 namespace app {
 
 inline constexpr std::array<std::string_view, 22> kTitleLines = {
-    "**** THE ZIP VELMORANTE V3.3 ****",
+    "**** THE ZIP VELMORANTE V" VELMORE_VERSION " ****",
     "",
     "A menu-driven companion for your ZIP archiver programs",
     "",

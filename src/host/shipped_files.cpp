@@ -1,11 +1,12 @@
 #include "host/shipped_files.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+
+#include "host/program_dirs.h"
 
 namespace host {
 
@@ -21,15 +22,6 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-std::string DirectoryOfRunningBinary() {
-  std::string buf(4096, '\0');
-  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
-  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return {};
-  buf.resize(static_cast<size_t>(n));
-  size_t slash = buf.find_last_of('/');
-  return slash == std::string::npos ? std::string() : buf.substr(0, slash);
-}
-
 std::string FindIn(std::string_view name, const std::vector<std::string>& dirs) {
   if (name.empty() || name.find('/') != std::string_view::npos) return {};
   const std::string lower = Lower(name);
@@ -43,10 +35,12 @@ std::string FindIn(std::string_view name, const std::vector<std::string>& dirs) 
 
 }  // namespace
 
-// An install adds its program and data directories here, ahead of the binary's own.
+// The program directory, then the data directory where an install keeps them apart.
 std::vector<std::string> ShippedDirectories() {
+  const ProgramDirs d = FindProgramDirs();
   std::vector<std::string> dirs;
-  if (std::string d = DirectoryOfRunningBinary(); !d.empty()) dirs.push_back(d);
+  if (!d.programs.empty()) dirs.push_back(d.programs);
+  if (!d.data.empty() && d.data != d.programs) dirs.push_back(d.data);
   return dirs;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The files shipped with velmore: the archiver programs and the help file, found beside the
-// running binary when the directory the program names does not hold them.
+// The files shipped with velmore: the archiver programs and the help file, found in velmore's
+// own directories (beside the binary in a build, libexec/velmore and share/velmore in an
+// install) when the directory the program names does not hold them.
 #include <string>
 #include <string_view>
 #include <vector>
