@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts velmore in build/dist/.
+# Sets up and builds velmore, then starts it in the directory this script was called from,
+# so it shows your files; the archiver programs and the help file come from build/dist/.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cd build/dist
-exec ./velmore
+start=$PWD
+repo=$(cd "$(dirname "$0")/.." && pwd)
+bash "$repo/scripts/setup.sh"
+cd "$start"
+exec "$repo/build/dist/velmore" "$@"

@@ -3,8 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# dpkg-dev and file: the package's dependencies (dpkg-shlibdeps); man-db: the manual page
+# test; lintian: the package test's check.
 packages=(g++ cmake make pkg-config libncurses-dev libvterm-dev zip unzip libarchive-tools python3
-          libgtest-dev libgmock-dev locales libcups2-dev cups-daemon cups-client)
+          libgtest-dev libgmock-dev locales libcups2-dev cups-daemon cups-client
+          dpkg-dev file man-db lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

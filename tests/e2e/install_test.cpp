@@ -1,0 +1,176 @@
+// `cmake --install` into a temporary DESTDIR, and the installed binary run from there: it
+// finds its archiver programs and help file from its own place, in a directory of the
+// user's that holds no settings file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/process_run.h"
+#include "e2e/pty_terminal.h"
+#include "version.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStartMs = 10000;
+constexpr int kWaitMs = 15000;
+const char* const kArchivers[] = {"pkzip.exe", "pkunzip.exe", "zip2exe.exe", "pkzipfix.exe"};
+
+class Installed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ProcessResult r = RunWithOurEnv(
+        {VELMORE_CMAKE, "--install", VELMORE_BUILD_DIR, "--prefix", "/usr"},
+        {"DESTDIR=" + stage_.path()});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    root_ = stage_ / "usr";
+  }
+
+  bool IsExecutable(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) == 0111;
+  }
+
+  void StartInUsersDir() {
+    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+                                    "HOME=" + user_.path()};
+    std::string error;
+    ASSERT_TRUE(term_.Start({root_ + "/bin/velmore"}, env, user_.path(), error)) << error;
+    ASSERT_TRUE(term_.WaitForText("PRESS Any Key To Continue", kStartMs)) << term_.Dump();
+    term_.Settle(400, 3000);
+    term_.Send("x");
+    ASSERT_TRUE(term_.WaitForText("Please Enter Your Choice", kStartMs)) << term_.Dump();
+    term_.Settle(100, 2000);
+  }
+
+  // Sends once the program has gone quiet, so the flush at the top of a menu's loop or a
+  // prompt's alert cannot swallow the keys.
+  void Press(const std::string& bytes) {
+    term_.Settle(350, 5000);
+    term_.Send(bytes);
+  }
+  void Wait(const std::string& text) {
+    ASSERT_TRUE(term_.WaitForText(text, kWaitMs)) << "waiting for " << text << "\n" << term_.Dump();
+  }
+  void Spit(const std::string& name, const std::string& bytes) {
+    std::ofstream(user_ / name, std::ios::binary) << bytes;
+  }
+  std::string Slurp(const std::string& name) {
+    std::ifstream in(user_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  void Quit() {
+    Press("6");
+    Wait("QUIT Program");
+    Press("y");
+    std::optional<int> status = term_.WaitExit(kStartMs);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+  }
+
+  ScratchDir stage_{"install"};
+  ScratchDir user_;  // an 8.3 name, so its DOS path stays the same for the whole run
+  std::string root_;
+  PtyTerminal term_;
+};
+
+TEST_F(Installed, LaysOutTheFilesByTheGnuDirectories) {
+  EXPECT_TRUE(IsExecutable(root_ + "/bin/velmore"));
+  for (const char* name : kArchivers) {
+    EXPECT_TRUE(IsExecutable(root_ + "/libexec/velmore/" + name)) << name;
+  }
+  for (const char* file : {"share/velmore/velmore.hlp", "share/velmore/samcom.txt",
+                           "share/doc/velmore/velmore.doc", "share/doc/velmore/copyright",
+                           "share/man/man1/velmore.1"}) {
+    EXPECT_TRUE(fs::is_regular_file(root_ + "/" + file)) << file;
+  }
+  // Nothing of the build's layout comes along.
+  EXPECT_FALSE(fs::exists(root_ + "/bin/pkzip.exe"));
+  EXPECT_FALSE(fs::exists(root_ + "/bin/velmore.hlp"));
+}
+
+TEST_F(Installed, TheMovedTreeFindsItsOwnFiles) {
+  const ProcessResult help =
+      RunProcess({root_ + "/bin/velmore", "--help"}, {"PATH=/usr/bin:/bin"}, user_.path());
+  ASSERT_EQ(help.exitCode, 0) << help.err;
+  EXPECT_NE(help.out.find("archiver programs  " + root_ + "/libexec/velmore\n"), std::string::npos)
+      << help.out;
+  EXPECT_NE(help.out.find("help file          " + root_ + "/share/velmore\n"), std::string::npos)
+      << help.out;
+  const ProcessResult version =
+      RunProcess({root_ + "/bin/velmore", "--version"}, {"PATH=/usr/bin:/bin"}, user_.path());
+  EXPECT_EQ(version.out, "velmore " + std::string(velmore::kVersion) + "\n");
+}
+
+// Without a settings file every path is the user's directory, which holds none of velmore's
+// files: the archivers come from libexec/velmore of the installed tree.
+TEST_F(Installed, CreatesAnArchiveAndUnzipsItInTheUsersDirectory) {
+  Spit("a.txt", "alpha\n");
+  Spit("Long-Report-2024.txt", std::string(5000, 'L') + "\n");
+  StartInUsersDir();
+  ASSERT_FALSE(HasFatalFailure());
+
+  Press("1");
+  Wait("CREATE ZIP MENU");
+  Press("2");
+  Wait("PLEASE -ENTER- ZIP NAME");
+  Press("notes.zip\r");
+  Wait("notes.zip");
+  Press("3");
+  // The built-in options are -uz: the archiver asks for the archive's comment.
+  Wait("Type the archive comment");
+  Press("from the install test\r.\r");
+  Wait("PRESS Any Key To Continue . . .");
+  EXPECT_FALSE(term_.ScreenContains("An ERROR has occurred")) << term_.Dump();
+  Press(" ");
+  Wait("CREATE ZIP MENU");
+  const std::string archive = user_ / "notes.zip";
+  ASSERT_TRUE(fs::exists(archive)) << term_.Dump();
+  EXPECT_EQ(RunProcess({"/usr/bin/unzip", "-tq", archive}, {"PATH=/usr/bin:/bin"}).exitCode, 0);
+  const ProcessResult names = RunProcess({"/usr/bin/unzip", "-Z1", archive}, {"PATH=/usr/bin:/bin"});
+  std::set<std::string> entries;
+  std::istringstream lines(names.out);
+  for (std::string l; std::getline(lines, l);) entries.insert(l);
+  EXPECT_EQ(entries, (std::set<std::string>{"a.txt", "Long-Report-2024.txt"}));
+  EXPECT_NE(RunProcess({"/usr/bin/unzip", "-z", archive}, {"PATH=/usr/bin:/bin"})
+                .out.find("from the install test"),
+            std::string::npos);
+
+  // The files go, so only the extraction can bring them back.
+  fs::remove(user_ / "a.txt");
+  fs::remove(user_ / "Long-Report-2024.txt");
+  Press("4");
+  Wait("Please Enter Your Choice ?");
+  Press("2");
+  Wait("THE UNZIPPER MENU");
+  Press("1");
+  Wait("NOTES.ZIP");
+  Press("\r");
+  Wait("NOTES.ZIP   <");
+  Press("2");
+  Wait("PRESS Any Key To Continue . . .");
+  Press(" ");
+  Wait("THE UNZIPPER MENU");
+  EXPECT_EQ(Slurp("a.txt"), "alpha\n") << term_.Dump();
+  EXPECT_EQ(Slurp("Long-Report-2024.txt"), std::string(5000, 'L') + "\n");
+  Press("3");
+  Wait("Please Enter Your Choice ?");
+  Quit();
+  EXPECT_FALSE(fs::exists(user_ / "velmore.cfg"));
+}
+
+}  // namespace
+}  // namespace e2e

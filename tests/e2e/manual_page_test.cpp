@@ -1,0 +1,41 @@
+// The manual page as man renders it: no warning from the formatter, and it keeps up with
+// the options and the machine settings the host answers to.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+
+#include "e2e/process_run.h"
+#include "host/shell_texts.h"
+#include "version.h"
+
+namespace e2e {
+namespace {
+
+TEST(ManualPage, RendersWithoutWarningsAndNamesEveryOptionAndSetting) {
+  if (::access("/usr/bin/man", X_OK) != 0) GTEST_SKIP() << "man is not installed";
+  const ProcessResult r =
+      RunProcess({"/usr/bin/man", "--warnings", "-l", VELMORE_MAN_PAGE},
+                 {"PATH=/usr/bin:/bin", "MANWIDTH=80", "LANG=C.UTF-8", "MAN_KEEP_FORMATTING="});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("VELMORE(1)", 0), 0u) << r.out.substr(0, 200);
+  EXPECT_NE(r.out.find("velmore " + std::string(velmore::kVersion)), std::string::npos);
+  for (const char* option : {"--help", "--version"}) {
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
+  for (const host::MachineSetting& s : host::kMachineSettings) {
+    EXPECT_NE(r.out.find(std::string(s.name)), std::string::npos) << s.name;
+  }
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    // Counted in characters: the page uses a few multi-byte ones such as the times sign.
+    size_t width = 0;
+    for (unsigned char c : line) width += (c & 0xC0) != 0x80;
+    EXPECT_LE(width, 80u) << line;
+  }
+}
+
+}  // namespace
+}  // namespace e2e
