@@ -115,6 +115,34 @@ TEST_F(Installed, TheMovedTreeFindsItsOwnFiles) {
   EXPECT_EQ(version.out, "velmore " + std::string(velmore::kVersion) + "\n");
 }
 
+// The help file comes from share/velmore of the installed tree: a line changed in that copy
+// is the one F10 shows.
+TEST_F(Installed, F10ShowsTheMainMenuHelpFromTheInstalledHelpFile) {
+  const fs::path help = root_ + "/share/velmore/velmore.hlp";
+  std::ifstream in(help, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  in.close();
+  const std::string marker = "**main menu**\r\n";
+  const size_t at = text.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  const size_t first = at + marker.size();
+  const std::string mark = "From the installed copy of the help file.";
+  text.replace(first, text.find("\r\n", first) - first, mark);
+  std::ofstream(help, std::ios::binary | std::ios::trunc) << text;
+
+  StartInUsersDir();
+  ASSERT_FALSE(HasFatalFailure());
+  Press("\x1b[21~");  // F10
+  ASSERT_TRUE(term_.WaitUntil(
+      [&] { return term_.Text(18, 4, 46) == mark + std::string(46 - mark.size(), ' '); },
+      kWaitMs))
+      << term_.Dump();
+  EXPECT_EQ(term_.Text(38, 2, 4), "HELP");
+  Press("\x1b");
+  Wait("Please Enter Your Choice ?");
+  Quit();
+}
+
 // Without a settings file every path is the user's directory, which holds none of velmore's
 // files: the archivers come from libexec/velmore of the installed tree.
 TEST_F(Installed, CreatesAnArchiveAndUnzipsItInTheUsersDirectory) {
