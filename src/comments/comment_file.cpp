@@ -1,6 +1,8 @@
 #include "comments/comment_file.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "comments/end_record.h"
 #include "pc/dos.h"
@@ -8,10 +10,44 @@
 
 namespace comments {
 
+namespace {
+
+constexpr std::string_view kSampleComment = "samcom.txt";
+
+bool IsSampleComment(std::string_view name) {
+  if (name.size() != kSampleComment.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kSampleComment[i]) return false;
+  }
+  return true;
+}
+
+// The default comment file is the sample one, named in the start directory, where an
+// installed velmore has none: the shipped sample stands in for it then. Any other name, or
+// a file of the user's of that name even when it cannot be opened, is left as it is.
+bool OpenCommentFile(pc::Dos& dos, const std::string& path, int& handle) {
+  if (dos.Open(path, pc::OpenMode::ReadWrite, handle) == pc::DosError::None) return true;
+  const size_t cut = path.find_last_of("\\/:");
+  const std::string_view name =
+      cut == std::string::npos ? std::string_view(path) : std::string_view(path).substr(cut + 1);
+  if (!IsSampleComment(name)) return false;
+  std::string host;
+  pc::HostEntry entry;
+  if (dos.Resolve(path, host) == pc::DosError::None &&
+      dos.HostStat(host, entry) == pc::DosError::None) {
+    return false;
+  }
+  return dos.OpenShipped(kSampleComment, handle) == pc::DosError::None;
+}
+
+}  // namespace
+
 void ReadCommentFile(app::App& app, StampComment& comment) {
   pc::Dos& dos = app.ui.pc.dos;
   int handle = -1;
-  if (dos.Open(app.vars.CommentFile, pc::OpenMode::ReadWrite, handle) != pc::DosError::None) {
+  if (!OpenCommentFile(dos, app.vars.CommentFile, handle)) {
     comment.Unusable = true;
     ui::FileDiskErrorBox(app.ui);
     app.ui.con().Window(ui::kWholeScreen);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kShippedPrograms = {"pkzip.exe", "pkunzip.exe",
                                                               "zip2exe.exe", "pkzipfix.exe"};
-constexpr std::array<std::string_view, 1> kShippedDataFiles = {"velmore.hlp"};
+constexpr std::array<std::string_view, 2> kShippedDataFiles = {"velmore.hlp", "samcom.txt"};
 
 std::string Lower(std::string_view s) {
   std::string out(s);

@@ -1,6 +1,9 @@
 // A stamping or stripping run over one archive or several marked ones.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "comments/comment_batch.h"
@@ -102,6 +105,46 @@ TEST_F(BatchTest, AMissingCommentFileStopsTheRunBeforeAnyArchive) {
   EXPECT_EQ(v.Text(26, 18, 31), "PRESS Any Key To Continue . . .");
   EXPECT_TRUE(Archive("A.ZIP") == old);
   EXPECT_NE(v.Text(28, 5, 11), "PROCESSING:");
+}
+
+// The sample comment shipped with velmore stands in for a samcom.txt the named place lacks,
+// and for nothing else.
+TEST_F(BatchTest, TheShippedSampleCommentStandsInOnlyForAMissingSamcomTxt) {
+  std::filesystem::create_directories(v.installDir());
+  std::ofstream(v.installDir() / "samcom.txt", std::ios::binary) << "Shipped sample.\r\n";
+  std::ofstream(v.installDir() / "none.txt", std::ios::binary) << "not ours to give\r\n";
+  v.WriteFile("PK/samcom.txt", "My own sample.\r\n");
+  std::filesystem::create_directories(v.root() / "DIR" / "SAMCOM.TXT");
+  struct {
+    const char* commentFile;
+    const char* stamped;  // nullptr: the disk-error box, the archive untouched
+  } cases[] = {
+      {"C:\\WORK\\SAMCOM.TXT", "Shipped sample.\r\n"},  // no such directory either
+      {"C:\\SAMCOM.TXT", "Shipped sample.\r\n"},
+      {"c:\\samcom.txt", "Shipped sample.\r\n"},
+      {"C:\\PK\\SAMCOM.TXT", "My own sample.\r\n"},    // the user's own wins
+      {"C:\\DIR\\SAMCOM.TXT", nullptr},                  // so does a directory of the name
+      {"C:\\PK\\NONE.TXT", nullptr},                     // no other name is replaced
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commentFile);
+    MakeZip("A.ZIP", {200}, "kept\n");
+    const std::string old = Archive("A.ZIP");
+    v.app->vars.CommentFile = c.commentFile;
+    v.Key(13);  // ends the wait after the stamp, or the disk-error box
+    // After the box the run waits once more, for the key that the script no longer has.
+    EXPECT_EQ(Run("A.ZIP", '1'), c.stamped != nullptr);
+    if (c.stamped) {
+      EXPECT_EQ(CommentIn("A.ZIP"), Hex(c.stamped));
+    } else {
+      EXPECT_EQ(v.Text(16, 16, 50), "**** ERROR!!..... SELECT ANOTHER COMMENT FILE ****");
+      EXPECT_TRUE(Archive("A.ZIP") == old);
+    }
+    std::filesystem::remove(ZipPath("A.ZIP"));
+  }
+  // What was shipped is read, never written.
+  std::ifstream in(v.installDir() / "samcom.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Shipped sample.\r\n");
 }
 
 TEST_F(BatchTest, ACommentHoldingTheSignatureIsRefusedWithoutTheBox) {
