@@ -143,6 +143,38 @@ TEST_F(Installed, F10ShowsTheMainMenuHelpFromTheInstalledHelpFile) {
   Quit();
 }
 
+// The built-in comment file is samcom.txt in the start directory, which has none: the
+// sample in share/velmore of the installed tree is the one stamped.
+TEST_F(Installed, StampsTheInstalledSampleCommentIntoAnArchive) {
+  const std::string sample = "The installed sample comment.\r\n";
+  std::ofstream(root_ + "/share/velmore/samcom.txt", std::ios::binary | std::ios::trunc) << sample;
+  Spit("a.txt", "alpha\n");
+  const std::string archive = user_ / "letters.zip";
+  ASSERT_EQ(RunProcess({"/usr/bin/zip", "-q", archive, "a.txt"}, {"PATH=/usr/bin:/bin"}, user_.path())
+                .exitCode,
+            0);
+  StartInUsersDir();
+  ASSERT_FALSE(HasFatalFailure());
+  Press("4");
+  Wait("ZIP COMMENTS MENU");
+  Press("2");
+  Wait("LETTERS.ZIP");
+  Press("*");
+  Wait("1 = STAMP");
+  Press("1");
+  Wait("PRESS Any Key To Continue . . .");
+  EXPECT_FALSE(term_.ScreenContains("SELECT ANOTHER COMMENT FILE")) << term_.Dump();
+  Press(" ");
+  Wait("ZIP COMMENTS MENU");
+  EXPECT_EQ(RunProcess({"/usr/bin/unzip", "-tq", archive}, {"PATH=/usr/bin:/bin"}).exitCode, 0);
+  const ProcessResult z = RunProcess({"/usr/bin/unzip", "-z", archive}, {"PATH=/usr/bin:/bin"});
+  EXPECT_NE(z.out.find("The installed sample comment."), std::string::npos) << z.out;
+  EXPECT_FALSE(fs::exists(user_ / "samcom.txt"));
+  Press("4");
+  Wait("Please Enter Your Choice ?");
+  Quit();
+}
+
 // Without a settings file every path is the user's directory, which holds none of velmore's
 // files: the archivers come from libexec/velmore of the installed tree.
 TEST_F(Installed, CreatesAnArchiveAndUnzipsItInTheUsersDirectory) {
