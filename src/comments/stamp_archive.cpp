@@ -47,10 +47,9 @@ void DiskError(ui::Ui& ui) {
 
 void Finish(app::App& app) {
   pc::Console& con = app.ui.con();
-  if (con.WhereY() > 2) {
-    con.GotoXY(1, con.WhereY() - 2);
-    con.Write(std::string(65, ' '));
-  }
+  // On row 1 or 2 there is no line two above: the blanks go where the cursor stands.
+  if (con.WhereY() > 2) con.GotoXY(1, con.WhereY() - 2);
+  con.Write(std::string(65, ' '));
   ui::ChangeDir(app.ui, app.defaults[app::PkzipPath]);
 }
 

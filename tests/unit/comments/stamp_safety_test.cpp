@@ -47,6 +47,14 @@ TEST_F(CommentsTest, AfterTheDiskErrorBoxTheScreenIsClearedInTheFullWindow) {
   EXPECT_EQ(v.pc->console.WindowBottom(), 24);
 }
 
+TEST_F(CommentsTest, OnTheClearedScreenTheClosingBlanksGoWhereTheCursorStands) {
+  // The cleared screen leaves the cursor on row 1, which has no line two above it.
+  EXPECT_TRUE(Stamp("NONE.ZIP", CommentOf("x"), true, 1));
+  EXPECT_EQ(v.pc->console.WhereY(), 1);
+  EXPECT_EQ(v.pc->console.WhereX(), 66);
+  EXPECT_EQ(v.Row(1), std::string(80, ' '));
+}
+
 TEST_F(CommentsTest, ReadOnlyOrMissingCommentFileIsUnusableWithTheBox) {
   v.WriteFile("PK/RO.TXT", "read only");
   ASSERT_EQ(::chmod((v.root() / "PK/RO.TXT").c_str(), 0444), 0);
