@@ -14,10 +14,11 @@ namespace {
 using namespace commtest;
 using vpc::A;
 
-struct MenuTest : ::testing::Test {
+// The menu wired as main-menu item 4 opens it, over the workflows' directories.
+struct MenuPc {
   wftest::Pc p;
   vpc::VirtualPc& v = p.v;
-  explicit MenuTest(vpc::Options o = wftest::Mode(3)) : p(o) {
+  explicit MenuPc(vpc::Options o = wftest::Mode(3)) : p(o) {
     v.app->defaults[app::StampFilespec] = "C:\\PK\\SAMCOM.TXT";
     v.WriteFile("PK/SAMCOM.TXT", "The sample comment.\r\n");
     comments::InstallCommentsScreens(v.app->screens);
@@ -30,6 +31,10 @@ struct MenuTest : ::testing::Test {
     ASSERT_EQ(RunTool({"zip", "-q0", ZipPath(name), "f.txt"}, (v.root() / "src").string()).exitCode, 0);
   }
   std::string CommentIn(const std::string& name) { return Judge(ZipPath(name)).pythonComment; }
+};
+
+struct MenuTest : ::testing::Test, MenuPc {
+  explicit MenuTest(vpc::Options o = wftest::Mode(3)) : MenuPc(o) {}
 };
 
 TEST_F(MenuTest, DrawsItsTitleItemsBarAndTheCommentFileBox) {
@@ -54,6 +59,41 @@ TEST_F(MenuTest, DrawsItsTitleItemsBarAndTheCommentFileBox) {
   EXPECT_EQ(v.app->vars.CommentFile, "C:\\PK\\SAMCOM.TXT");
   EXPECT_EQ(v.Text(31, 13, 16), "C:\\PK\\SAMCOM.TXT");
 }
+
+struct MenuModes : MenuTest, ::testing::WithParamInterface<int> {
+  MenuModes() : MenuTest(wftest::Mode(GetParam())) {}
+};
+
+TEST_P(MenuModes, ColoursOfTheMenuBoxBarsAndCommentFileBox) {
+  const bool mono = GetParam() == 7;
+  const int box = mono ? 6 : 1, band = mono ? 0 : 1, nameBg = mono ? 0 : 4;
+  ASSERT_FALSE(Menu());
+  EXPECT_EQ(v.Attr(21, 2), A(11, box));
+  EXPECT_EQ(v.Attr(33, 2), A(14, box));
+  for (int row = 4; row <= 7; ++row) EXPECT_EQ(v.Attr(32, row), A(15, box)) << row;
+  // Key labels in white, what they do in yellow: F3, F4, F5, F6, F10.
+  for (int col : {7, 23, 42, 57, 68}) {
+    EXPECT_EQ(v.Attr(col, 24), A(15, band)) << col;
+    const int dash = col + (col == 68 ? 3 : 2);
+    EXPECT_EQ(v.Char(dash, 24), '-') << col;
+    EXPECT_EQ(v.Attr(dash, 24), A(14, band)) << col;
+  }
+  EXPECT_EQ(v.Attr(21, 24), A(15, band));  // the blanks that lead "  F4"
+  EXPECT_EQ(v.Attr(77, 24), A(14, band));
+  EXPECT_EQ(v.Attr(54, 25), A(14, band));
+  EXPECT_EQ(v.Attr(53, 25) >> 4, band);
+  EXPECT_EQ(v.Text(10, 13, 21), " COMMENT TXT FILE:  >");
+  EXPECT_EQ(v.Attr(10, 13), A(15, nameBg));
+  EXPECT_EQ(v.Attr(30, 13), A(15, nameBg));
+  EXPECT_EQ(v.Attr(31, 13), A(mono ? 15 : 14, nameBg));
+  EXPECT_EQ(v.Text(31, 13, 16), "C:\\PK\\SAMCOM.TXT");
+  EXPECT_EQ(v.Char(70, 13), '<');
+  EXPECT_EQ(v.Attr(70, 13), A(15, nameBg));
+  EXPECT_EQ(v.Attr(71, 13), A(15, nameBg));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, MenuModes, ::testing::Values(3, 7),
+                         [](const auto& test) { return "Mode" + std::to_string(test.param); });
 
 TEST_F(MenuTest, QuitAndEscLeave) {
   for (uint8_t k : {uint8_t('4'), uint8_t(27)}) {
@@ -232,6 +272,37 @@ TEST_F(MonoMenuTest, TheQuestionKeepsTheBackgroundItFindsInMode7) {
 struct MouseMenuTest : MenuTest {
   MouseMenuTest() : MenuTest(wftest::Mode(3, true)) {}
 };
+
+// What one click on the menu does: the programs it ran and the screens it opened.
+std::string ClickOutcome(int col, int row) {
+  MenuPc t(wftest::Mode(3, true));
+  t.p.HookDefaultsAndHelp();
+  t.MakeZip("A.ZIP");
+  t.v.Click(col, row);
+  t.v.Key(13);  // chooses A.ZIP where a picker opened; else ignored
+  t.v.Key(27);  // ends a key wait, or leaves the menu
+  t.v.Key(27);
+  t.Menu();
+  std::string what;
+  for (const auto& run : t.v.children.runs) what += std::filesystem::path(run.hostProgram).filename().string();
+  for (const std::string& h : t.p.hooks) what += h == "defaults" ? h : "help";
+  return what;
+}
+
+TEST(MouseMenuZones, AnswerOnTheirOwnColumnsOnly) {
+  struct Case {
+    int col, row;
+    const char* what;
+  } cases[] = {
+      {32, 6, "pkzip.exe"},    {48, 6, "pkzip.exe"},    {49, 6, ""},  // "3. ENTER COMMENTS"
+      {24, 24, "pkzipfix.exe"}, {37, 24, "pkzipfix.exe"}, {23, 24, ""},  // F4: from column 24
+      {43, 24, "defaults"},    {52, 24, "defaults"},    {42, 24, ""},  // F5: from column 43
+      {68, 24, "help"},        {75, 24, "help"},        {76, 24, ""},
+      {55, 25, ""},  // no zone for F9
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ClickOutcome(c.col, c.row), c.what) << c.col << "," << c.row;
+}
 
 TEST_F(MouseMenuTest, TheQuestionsZonesAnswerClicks) {
   MakeZip("A.ZIP");
