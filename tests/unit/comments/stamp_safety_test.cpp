@@ -10,6 +10,7 @@
 
 #include "comments/comment_file.h"
 #include "comments/stamp_archive.h"
+#include "ui/toolkit.h"
 #include "comments_fixture.h"
 
 namespace {
@@ -127,6 +128,30 @@ TEST_F(CommentsTest, FreeSpaceOfExactlySizePlus4096IsEnoughAndOneByteLessIsNot) 
   v.files.freeBytes = old.size() + 4096;
   EXPECT_TRUE(Stamp("A.ZIP", CommentOf("x"), true));
   EXPECT_EQ(Judge(ZipPath("A.ZIP")).pythonComment, Hex("x"));
+}
+
+TEST_F(CommentsTest, NoRoomChirpsBeforeItsKeyWaitAsWellAsTheWaitItself) {
+  ASSERT_TRUE(v.Run([&] { ui::AlertChirp(*v.ui); }));
+  const size_t chirp = v.host.tones.size();
+  ASSERT_GT(chirp, 0u);
+  MakeZip("A.ZIP", {400});
+  const std::string old = Archive("A.ZIP");
+  PutArchive("NOSIG.ZIP", Filler(300));
+  struct Case {
+    const char* name;
+    uint64_t freeBytes;
+    size_t chirps;
+  } cases[] = {
+      {"A.ZIP", old.size() + 4096 - 1, 2},  // no room
+      {"NOSIG.ZIP", 1 << 30, 1},            // not found: the key wait's own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    v.host.tones.clear();
+    v.files.freeBytes = c.freeBytes;
+    EXPECT_FALSE(Stamp(c.name, CommentOf("x"), true));
+    EXPECT_EQ(v.host.tones.size(), c.chirps * chirp);
+  }
 }
 
 // A failure at each step of the replace: the archive is the old one, no file is left.
