@@ -100,6 +100,17 @@ TEST_F(CommentsTest, AListRunWaitsOnlyWhenTheStampFailed) {
   EXPECT_FALSE(Stamp("B.ZIP", CommentOf("x"), true));
 }
 
+TEST_F(CommentsTest, AListRunStampBlanksItsFoundLineTwoRowsUp) {
+  PutArchive("A.ZIP", Synthetic(100, 78, 0));
+  v.pc->console.ClrScr();
+  EXPECT_TRUE(Stamp("A.ZIP", CommentOf("x"), true));
+  // The message went to row 11 and the cursor on to row 13; the blanks cover columns 1-65
+  // of row 11, where the next archive's message goes.
+  EXPECT_EQ(v.Row(11), std::string(80, ' '));
+  EXPECT_EQ(v.pc->console.WhereY(), 11);
+  EXPECT_EQ(v.pc->console.WhereX(), 66);
+}
+
 TEST_F(CommentsTest, TheStampedArchiveKeepsItsExactTimeAndMode) {
   PutArchive("A.ZIP", Synthetic(100, 78, 0));
   std::string path = ZipPath("A.ZIP");
