@@ -111,6 +111,17 @@ TEST_F(CommentsTest, AListRunStampBlanksItsFoundLineTwoRowsUp) {
   EXPECT_EQ(v.pc->console.WhereX(), 66);
 }
 
+TEST_F(CommentsTest, EveryOutcomeEndsInTheProgramDirectory) {
+  PutArchive("A.ZIP", Synthetic(100, 78, 0));
+  PutArchive("NOSIG.ZIP", Filler(300));
+  for (const char* name : {"A.ZIP", "NOSIG.ZIP", "GONE.ZIP"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(v.dos->ChangeDir("C:\\"), pc::DosError::None);
+    Stamp(name, CommentOf("x"), true, 1);
+    EXPECT_EQ(v.dos->CurrentDir(), "C:\\PK");
+  }
+}
+
 TEST_F(CommentsTest, TheStampedArchiveKeepsItsExactTimeAndMode) {
   PutArchive("A.ZIP", Synthetic(100, 78, 0));
   std::string path = ZipPath("A.ZIP");
