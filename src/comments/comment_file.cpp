@@ -42,23 +42,31 @@ bool OpenCommentFile(pc::Dos& dos, const std::string& path, int& handle) {
   return dos.OpenShipped(kSampleComment, handle) == pc::DosError::None;
 }
 
+void ShowUnreadable(app::App& app, StampComment& comment) {
+  comment.Unusable = true;
+  ui::FileDiskErrorBox(app.ui);
+  app.ui.con().Window(ui::kWholeScreen);
+  app.ui.con().GotoXY(1, 15);
+}
+
 }  // namespace
 
 void ReadCommentFile(app::App& app, StampComment& comment) {
   pc::Dos& dos = app.ui.pc.dos;
   int handle = -1;
   if (!OpenCommentFile(dos, app.vars.CommentFile, handle)) {
-    comment.Unusable = true;
-    ui::FileDiskErrorBox(app.ui);
-    app.ui.con().Window(ui::kWholeScreen);
-    app.ui.con().GotoXY(1, 15);
+    ShowUnreadable(app, comment);
+    return;
+  }
+  size_t got = 0;
+  const pc::DosError read = dos.Read(handle, comment.Text.data(), comment.Text.size(), got);
+  dos.Close(handle);
+  // A text that could not be read is no empty comment: stamping it would strip every archive.
+  if (read != pc::DosError::None) {
+    ShowUnreadable(app, comment);
     return;
   }
   comment.Unusable = false;
-  size_t got = 0;
-  // A read error ends the text where it stands, as the end of the file would.
-  if (dos.Read(handle, comment.Text.data(), comment.Text.size(), got) != pc::DosError::None) got = 0;
-  dos.Close(handle);
   comment.Length = static_cast<int16_t>(got);
   comment.LengthLow = static_cast<uint8_t>(got % 256);
   comment.LengthHigh = static_cast<uint8_t>(got / 256);

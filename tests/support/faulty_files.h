@@ -14,7 +14,7 @@
 namespace vpc {
 
 enum class FileStep : uint8_t { CreateTemporary, CopyRange, CopyAttributes, Sync, Publish,
-                                Close, RenameReplacing, SyncDirectory };
+                                Close, RenameReplacing, SyncDirectory, Read };
 
 class FaultyFiles final : public pc::HostFiles {
  public:
@@ -22,7 +22,7 @@ class FaultyFiles final : public pc::HostFiles {
   std::optional<uint64_t> freeBytes;
   // Bytes that Write and CopyRange may still put on the disk; past them the disk is full.
   std::optional<uint64_t> roomLeft;
-  // Steps that fail with WriteFault (after doing nothing).
+  // Steps that fail with WriteFault, or ReadFault for Read (after doing nothing).
   std::set<FileStep> failing;
   // Bytes that went through CopyRange, and through Write.
   uint64_t copiedBytes = 0;
@@ -39,7 +39,10 @@ class FaultyFiles final : public pc::HostFiles {
   pc::DosError Open(const std::string& p, pc::HostOpenMode m, int& h) override {
     return real_.Open(p, m, h);
   }
-  pc::DosError Read(int h, void* b, size_t n, size_t& g) override { return real_.Read(h, b, n, g); }
+  pc::DosError Read(int h, void* b, size_t n, size_t& g) override {
+    if (Fails(FileStep::Read)) return pc::DosError::ReadFault;
+    return real_.Read(h, b, n, g);
+  }
   pc::DosError Write(int h, const void* b, size_t n, size_t& w) override;
   pc::DosError Seek(int h, int64_t o, int w, int64_t& p) override { return real_.Seek(h, o, w, p); }
   pc::DosError StatOpen(int h, pc::HostEntry& o) override { return real_.StatOpen(h, o); }

@@ -73,6 +73,18 @@ TEST_F(CommentsTest, ReadOnlyOrMissingCommentFileIsUnusableWithTheBox) {
   }
 }
 
+TEST_F(CommentsTest, ACommentFileThatCannotBeReadIsUnusableNotEmpty) {
+  v.WriteFile("PK/C.TXT", "the comment");
+  v.app->vars.CommentFile = "C:\\PK\\C.TXT";
+  v.files.failing = {FileStep::Read};
+  StampComment c = CommentOf("kept");
+  v.Key(13);
+  ASSERT_TRUE(v.Run([&] { comments::ReadCommentFile(*v.app, c); }));
+  EXPECT_TRUE(c.Unusable);
+  EXPECT_EQ(c.Length, 4);  // the earlier text stays
+  EXPECT_TRUE(ShowsDiskErrorBox(v));
+}
+
 TEST_F(CommentsTest, CommentFileBytesAreTakenAsTheyAreAndTheSignatureMakesItUnusable) {
   struct Case {
     std::string bytes;
