@@ -1,5 +1,5 @@
 // A stamping process killed at any moment leaves the old archive or the new one, whole,
-// and nothing beside it. The test program runs itself again as the stamping process.
+// and nothing beside it. The stamping process is a helper program of its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,14 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state.h"
-#include "comments/comment_file.h"
-#include "comments/stamp_archive.h"
 #include "comments_fixture.h"
-#include "host/posix_files.h"
-#include "pc/dos.h"
-#include "support/virtual_children.h"
-#include "support/virtual_host.h"
 
 extern char** environ;
 
@@ -32,52 +25,18 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kZipsVar = "VELMORE_STAMP_TEST_ZIPS";
-constexpr const char* kNotesVar = "VELMORE_STAMP_TEST_NOTES";
 constexpr uint64_t kArchiveBytes = 256ull << 20;
 constexpr int kKills = 60;
 
-// The stamping process: stamps C:\BIG.ZIP with D:\NOTE.TXT and ends.
-TEST(StampProcess, Child) {
-  const char* zips = std::getenv(kZipsVar);
-  const char* notes = std::getenv(kNotesVar);
-  if (!zips || !notes) GTEST_SKIP() << "the stamping process of KilledAtRandomMoments";
-  vpc::VirtualHost host;
-  vpc::VirtualChildren children;
-  host::PosixFiles files;
-  pc::DriveTable drives;
-  drives.roots[2] = zips;
-  drives.roots[3] = notes;
-  pc::Dos dos(files, drives);
-  ASSERT_EQ(dos.StartAt(zips), pc::DosError::None);
-  pc::Pc machine(host, host, host, dos, children);
-  ui::Ui ui(machine);
-  app::App app(ui, app::MachineDefaults{"X"});
-  app.defaults[app::ZipupTargetPath] = "C:\\";
-  app.defaults[app::PkzipPath] = "C:\\";
-  app.vars.CommentFile = "D:\\NOTE.TXT";
-  comments::StampComment comment;
-  comments::ReadCommentFile(app, comment);
-  ASSERT_FALSE(comment.Unusable);
-  // A list run waits for no key after a stamp: a wait would be a failure, and throws.
-  comments::StampArchive(app, "BIG.ZIP", comment, true);
-}
-
 pid_t StartChild(const std::string& zips, const std::string& notes) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back(std::string(kZipsVar) + "=" + zips);
-  env.push_back(std::string(kNotesVar) + "=" + notes);
-  std::vector<char*> envp;
-  for (std::string& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string self = "/proc/self/exe", flag = "--gtest_filter=StampProcess.Child";
-  char* argv[] = {self.data(), flag.data(), nullptr};
+  std::string prog = VELMORE_STAMP_CHILD;
+  std::string a = zips, b = notes;
+  char* argv[] = {prog.data(), a.data(), b.data(), nullptr};
   pid_t pid = ::fork();
   if (pid == 0) {
     int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) ::dup2(null, STDOUT_FILENO);
-    ::execve(self.c_str(), argv, envp.data());
+    ::execv(prog.c_str(), argv);
     ::_exit(127);
   }
   return pid;
