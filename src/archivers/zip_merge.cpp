@@ -1,0 +1,406 @@
+#include "archivers/zip_merge.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <unordered_set>
+
+namespace archivers {
+namespace {
+
+constexpr uint32_t kCentralSig = 0x02014b50;
+constexpr uint32_t kLocalSig = 0x04034b50;
+constexpr uint32_t kEndSig = 0x06054b50;
+constexpr uint32_t kZip64EndSig = 0x06064b50;
+constexpr uint32_t kZip64LocatorSig = 0x07064b50;
+constexpr size_t kCentralSize = 46;
+constexpr size_t kEndSize = 22;
+constexpr size_t kZip64EndSize = 56;
+constexpr size_t kZip64LocatorSize = 20;
+constexpr uint16_t kZip64Id = 0x0001;
+constexpr uint32_t kWide32 = 0xFFFFFFFF;
+constexpr uint16_t kWide16 = 0xFFFF;
+constexpr uint16_t kZip64Version = 45;
+
+uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Get32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+uint64_t Get64(const unsigned char* p) {
+  return static_cast<uint64_t>(Get32(p)) | static_cast<uint64_t>(Get32(p + 4)) << 32;
+}
+void Put32(unsigned char* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void Put64(unsigned char* p, uint64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void Append16(std::string& out, uint16_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>(v >> 8));
+}
+void Append32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void Append64(std::string& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // The result of close, which for a written file is the last word on the write.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 || errno == EINTR;
+  }
+
+ private:
+  int fd_;
+};
+
+bool ReadAt(int fd, uint64_t at, void* buf, size_t n) {
+  auto* p = static_cast<unsigned char*>(buf);
+  while (n > 0) {
+    const ssize_t got = ::pread(fd, p, n, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    p += got;
+    at += static_cast<uint64_t>(got);
+    n -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// `n` bytes of `in` from offset `at`, appended to `out` at its file position. The kernel
+// copies where it can, so the data never passes through our memory.
+bool CopyRange(int in, uint64_t at, int out, uint64_t n) {
+  auto inAt = static_cast<off_t>(at);
+  while (n > 0) {
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(n, 1u << 30));
+    const ssize_t done = ::copy_file_range(in, &inAt, out, nullptr, chunk, 0);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+      break;
+    if (done <= 0) return false;
+    n -= static_cast<uint64_t>(done);
+  }
+  std::vector<unsigned char> buf(n > 0 ? 1u << 20 : 0);
+  while (n > 0) {
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(n, buf.size()));
+    if (!ReadAt(in, static_cast<uint64_t>(inAt), buf.data(), chunk)) return false;
+    if (!WriteAll(out, buf.data(), chunk)) return false;
+    inAt += static_cast<off_t>(chunk);
+    n -= chunk;
+  }
+  return true;
+}
+
+// What a part's end records say: where its entries stop and its directory lies.
+struct PartLayout {
+  uint64_t count = 0;
+  uint64_t dirOffset = 0;  // also the length of its local entries
+  uint64_t dirSize = 0;
+};
+
+// A part is what zip has just written: no comment, no data in front, one disk.
+bool ReadPartLayout(int fd, uint64_t fileSize, PartLayout& out) {
+  if (fileSize < kEndSize) return false;
+  unsigned char end[kEndSize];
+  const uint64_t endAt = fileSize - kEndSize;
+  if (!ReadAt(fd, endAt, end, sizeof end) || Get32(end) != kEndSig || Get16(end + 20) != 0 ||
+      Get16(end + 4) != 0 || Get16(end + 6) != 0 || Get16(end + 8) != Get16(end + 10)) {
+    return false;
+  }
+  out.count = Get16(end + 10);
+  out.dirSize = Get32(end + 12);
+  out.dirOffset = Get32(end + 16);
+  uint64_t dirEnd = endAt;
+  unsigned char loc[kZip64LocatorSize];
+  if (endAt >= kZip64LocatorSize && ReadAt(fd, endAt - kZip64LocatorSize, loc, sizeof loc) &&
+      Get32(loc) == kZip64LocatorSig) {
+    const uint64_t at = Get64(loc + 8);
+    unsigned char rec[kZip64EndSize];
+    if (Get32(loc + 4) != 0 || Get32(loc + 16) != 1 || !ReadAt(fd, at, rec, sizeof rec) ||
+        Get32(rec) != kZip64EndSig || Get32(rec + 16) != 0 || Get32(rec + 20) != 0 ||
+        Get64(rec + 24) != Get64(rec + 32)) {
+      return false;
+    }
+    out.count = Get64(rec + 32);
+    out.dirSize = Get64(rec + 40);
+    out.dirOffset = Get64(rec + 48);
+    dirEnd = at;
+  }
+  return out.dirOffset <= dirEnd && out.dirSize == dirEnd - out.dirOffset &&
+         out.count <= out.dirSize / kCentralSize;
+}
+
+// The zip64 field of a central entry and which of its values are there, in the order
+// the field keeps them: size, compressed size, offset, disk.
+struct Zip64Field {
+  size_t dataAt = 0;  // in the extra field; only when found
+  bool found = false;
+  size_t offsetAt = 0;  // in the extra field, when the offset is wide
+};
+
+bool FindZip64(const std::string& extra, bool wideSize, bool widePacked, bool wideOffset,
+               Zip64Field& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(extra.data());
+  size_t at = 0;
+  while (at + 4 <= extra.size()) {
+    const uint16_t id = Get16(p + at);
+    const uint16_t len = Get16(p + at + 2);
+    if (at + 4 + len > extra.size()) return false;
+    if (id == kZip64Id) {
+      out.found = true;
+      out.dataAt = at + 4;
+      const size_t before = 8 * (static_cast<size_t>(wideSize) + static_cast<size_t>(widePacked));
+      out.offsetAt = out.dataAt + before;
+      return !wideOffset || before + 8 <= len;
+    }
+    at += 4 + len;
+  }
+  return !wideOffset && !wideSize && !widePacked;
+}
+
+// One central entry moved by `base`: its offset field, or the zip64 value that stands for
+// it, written as zip itself would for an entry that far into the archive.
+bool MoveEntry(std::string& record, uint64_t base, uint64_t partEntries) {
+  auto* p = reinterpret_cast<unsigned char*>(record.data());
+  const size_t nameLen = Get16(p + 28);
+  const size_t extraLen = Get16(p + 30);
+  std::string extra = record.substr(kCentralSize + nameLen, extraLen);
+  const bool wideSize = Get32(p + 24) == kWide32;
+  const bool widePacked = Get32(p + 20) == kWide32;
+  const bool wideOffset = Get32(p + 42) == kWide32;
+  if (Get16(p + 34) != 0) return false;  // zip writes one disk
+  Zip64Field z64;
+  if (!FindZip64(extra, wideSize, widePacked, wideOffset, z64)) return false;
+  auto* x = reinterpret_cast<unsigned char*>(extra.data());
+  const uint64_t old = wideOffset ? Get64(x + z64.offsetAt) : Get32(p + 42);
+  if (old >= partEntries) return false;
+  const uint64_t moved = old + base;
+  if (wideOffset) {
+    Put64(x + z64.offsetAt, moved);
+  } else if (moved < kWide32) {
+    Put32(p + 42, static_cast<uint32_t>(moved));
+    return true;
+  } else {
+    std::string value;
+    Append64(value, moved);
+    if (z64.found) {
+      extra.insert(z64.offsetAt, value);
+      Put32(p + 42, kWide32);
+      auto* block = reinterpret_cast<unsigned char*>(extra.data()) + z64.dataAt - 2;
+      const uint16_t len = static_cast<uint16_t>(Get16(block) + 8);
+      block[0] = static_cast<unsigned char>(len & 0xFF);
+      block[1] = static_cast<unsigned char>(len >> 8);
+    } else {
+      std::string field;
+      Append16(field, kZip64Id);
+      Append16(field, 8);
+      extra += field + value;
+    }
+    if (extra.size() > 0xFFFF) return false;
+    Put32(p + 42, kWide32);
+    p[30] = static_cast<unsigned char>(extra.size() & 0xFF);
+    p[31] = static_cast<unsigned char>(extra.size() >> 8);
+  }
+  record.replace(kCentralSize + nameLen, extraLen, extra);
+  return true;
+}
+
+// The end records for the whole archive; zip64 ones only when a field would overflow,
+// and for the count only above 65,535, as zip writes them.
+std::string EndRecords(uint64_t count, uint64_t dirOffset, uint64_t dirSize, uint16_t madeBy) {
+  const bool wideCount = count > kWide16;
+  const bool wideSize = dirSize >= kWide32;
+  const bool wideOffset = dirOffset >= kWide32;
+  std::string out;
+  if (wideCount || wideSize || wideOffset) {
+    const uint64_t z64At = dirOffset + dirSize;
+    Append32(out, kZip64EndSig);
+    Append64(out, kZip64EndSize - 12);
+    Append16(out, madeBy);
+    Append16(out, kZip64Version);
+    Append32(out, 0);
+    Append32(out, 0);
+    Append64(out, count);
+    Append64(out, count);
+    Append64(out, dirSize);
+    Append64(out, dirOffset);
+    Append32(out, kZip64LocatorSig);
+    Append32(out, 0);
+    Append64(out, z64At);
+    Append32(out, 1);
+  }
+  const uint16_t count16 = wideCount ? kWide16 : static_cast<uint16_t>(count);
+  Append32(out, kEndSig);
+  Append16(out, 0);
+  Append16(out, 0);
+  Append16(out, count16);
+  Append16(out, count16);
+  Append32(out, wideSize ? kWide32 : static_cast<uint32_t>(dirSize));
+  Append32(out, wideOffset ? kWide32 : static_cast<uint32_t>(dirOffset));
+  Append16(out, 0);
+  return out;
+}
+
+// Appends one part to `out`: its entries, and its directory moved by `base` to `dir`.
+bool AppendPart(const std::string& path, size_t index, int out, uint64_t base, std::string& dir,
+                std::unordered_set<std::string>& names, uint16_t& madeBy, std::string& error) {
+  const std::string which = "part " + std::to_string(index + 1);
+  Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
+    error = "cannot read " + which + ": " + std::strerror(errno);
+    return false;
+  }
+  PartLayout layout;
+  if (!ReadPartLayout(in.get(), static_cast<uint64_t>(st.st_size), layout) || layout.count == 0) {
+    error = which + " is not an archive as zip writes one";
+    return false;
+  }
+  unsigned char sig[4];
+  if (!ReadAt(in.get(), 0, sig, sizeof sig) || Get32(sig) != kLocalSig) {
+    error = which + " does not begin with an entry";
+    return false;
+  }
+  std::string partDir(static_cast<size_t>(layout.dirSize), '\0');
+  if (!ReadAt(in.get(), layout.dirOffset, partDir.data(), partDir.size())) {
+    error = "cannot read the directory of " + which;
+    return false;
+  }
+  size_t at = 0;
+  for (uint64_t k = 0; k < layout.count; ++k) {
+    const auto* p = reinterpret_cast<const unsigned char*>(partDir.data()) + at;
+    if (at + kCentralSize > partDir.size() || Get32(p) != kCentralSig) {
+      error = "the directory of " + which + " is cut short";
+      return false;
+    }
+    const size_t nameLen = Get16(p + 28);
+    const size_t size = kCentralSize + nameLen + Get16(p + 30) + Get16(p + 32);
+    if (at + size > partDir.size()) {
+      error = "the directory of " + which + " is cut short";
+      return false;
+    }
+    if (index == 0 && k == 0) madeBy = Get16(p + 4);
+    std::string record = partDir.substr(at, size);
+    if (!names.insert(record.substr(kCentralSize, nameLen)).second) {
+      error = "two parts hold " + record.substr(kCentralSize, nameLen);
+      return false;
+    }
+    if (!MoveEntry(record, base, layout.dirOffset)) {
+      error = "an entry of " + which + " cannot be moved";
+      return false;
+    }
+    dir += record;
+    at += size;
+  }
+  if (at != partDir.size()) {
+    error = "the directory of " + which + " holds more than its entries";
+    return false;
+  }
+  if (!CopyRange(in.get(), 0, out, layout.dirOffset)) {
+    error = "cannot copy " + which + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot refuse to replace on rename still refuses on link.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+void SyncDirectoryOf(const std::string& path) {
+  const size_t cut = path.find_last_of('/');
+  const std::string dir = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+  Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+bool WriteMerged(const std::vector<std::string>& parts, int out, std::string& error) {
+  std::string dir;
+  std::unordered_set<std::string> names;
+  uint16_t madeBy = 0;
+  uint64_t base = 0;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (!AppendPart(parts[i], i, out, base, dir, names, madeBy, error)) return false;
+    const off_t now = ::lseek(out, 0, SEEK_CUR);
+    if (now < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    base = static_cast<uint64_t>(now);
+  }
+  const std::string end = EndRecords(names.size(), base, dir.size(), madeBy);
+  if (!WriteAll(out, dir.data(), dir.size()) || !WriteAll(out, end.data(), end.size())) {
+    error = std::string("cannot write the directory: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MergeArchives(const std::vector<std::string>& parts, const std::string& scratch,
+                   const std::string& target, std::string& error) {
+  Fd out(::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (out.get() < 0) {
+    error = "cannot create " + scratch + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = WriteMerged(parts, out.get(), error);
+  if (ok && ::fsync(out.get()) != 0) {
+    error = std::string("cannot write the archive: ") + std::strerror(errno);
+    ok = false;
+  }
+  if (!out.Close() && ok) {
+    error = std::string("cannot write the archive: ") + std::strerror(errno);
+    ok = false;
+  }
+  if (ok && !PlaceWithoutReplacing(scratch, target)) {
+    error = errno == EEXIST ? target + " appeared while it was being made"
+                            : "cannot name the archive " + target + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(scratch.c_str());
+    return false;
+  }
+  SyncDirectoryOf(target);
+  return true;
+}
+
+}  // namespace archivers
