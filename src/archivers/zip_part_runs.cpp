@@ -1,0 +1,286 @@
+#include "archivers/zip_part_runs.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/signalfd.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace archivers {
+namespace {
+
+constexpr int kHeld[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int64_t kKillGraceMs = 2000;
+
+sigset_t HeldSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kHeld) sigaddset(&set, s);
+  return set;
+}
+
+int64_t NowMs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+void Show(const char* data, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(1, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;  // the screen went away; the runs still count
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+struct Run {
+  pid_t pid = -1;
+  int pidFd = -1;
+  int in = -1;
+  int out = -1;
+  size_t fed = 0;
+  bool exited = false;
+  std::string held;  // output waiting for the runs before to finish showing theirs
+};
+
+std::string Describe(size_t index, int status) {
+  const std::string which = "zip (part " + std::to_string(index + 1) + ")";
+  if (WIFEXITED(status)) return which + " ended with exit code " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return which + " was ended by signal " + std::to_string(WTERMSIG(status));
+  return which + " ended abnormally";
+}
+
+bool Spawn(const std::string& program, const std::vector<std::string>& env, const PartJob& job,
+           Run& run, std::string& error) {
+  int in[2], out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    error = std::strerror(errno);
+    ::close(in[0]);
+    ::close(in[1]);
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawnattr_init(&attr);
+  ::posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  ::posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  ::posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  // zip gets the signals we hold, in their default state, and SIGPIPE, which we ignore.
+  sigset_t none, defaults = HeldSet();
+  sigemptyset(&none);
+  sigaddset(&defaults, SIGPIPE);
+  ::posix_spawnattr_setsigmask(&attr, &none);
+  ::posix_spawnattr_setsigdefault(&attr, &defaults);
+  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  std::vector<char*> argv, envp;
+  for (const std::string& a : job.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  const int rc =
+      ::posix_spawn(&run.pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::posix_spawnattr_destroy(&attr);
+  ::close(in[0]);
+  ::close(out[1]);
+  if (rc != 0) {
+    run.pid = -1;
+    ::close(in[1]);
+    ::close(out[0]);
+    error = std::strerror(rc);
+    return false;
+  }
+  run.in = in[1];
+  run.out = out[0];
+  ::fcntl(run.in, F_SETFL, O_NONBLOCK);
+  if (job.feed.empty()) CloseFd(run.in);
+  run.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, run.pid, 0));
+  if (run.pidFd < 0) {
+    error = std::string("cannot watch it: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+HeldSignals::HeldSignals() {
+  const sigset_t set = HeldSet();
+  blocked_ = ::sigprocmask(SIG_BLOCK, &set, nullptr) == 0;
+  if (blocked_) fd_ = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+HeldSignals::~HeldSignals() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!blocked_) return;
+  const sigset_t set = HeldSet();
+  if (taken_ != 0) {
+    ::signal(taken_, SIG_DFL);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(taken_);
+  }
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+int HeldSignals::Take() {
+  if (taken_ != 0 || fd_ < 0) return taken_;
+  signalfd_siginfo info{};
+  if (::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    taken_ = static_cast<int>(info.ssi_signo);
+  }
+  return taken_;
+}
+
+PartsOutcome RunZipParts(const std::string& program, const std::vector<std::string>& env,
+                         const std::vector<PartJob>& jobs, HeldSignals& signals) {
+  PartsOutcome outcome;
+  std::vector<Run> runs(jobs.size());
+  int64_t killAt = -1;  // SIGTERM sent to every run; SIGKILL follows at this time
+  auto stop = [&](std::string problem) {
+    if (outcome.problem.empty()) outcome.problem = std::move(problem);
+    if (killAt >= 0) return;
+    for (Run& r : runs) {
+      if (r.pid > 0 && !r.exited) ::kill(r.pid, SIGTERM);
+    }
+    killAt = NowMs() + kKillGraceMs;
+  };
+
+  std::fflush(nullptr);
+  for (size_t i = 0; i < jobs.size() && killAt < 0; ++i) {
+    std::string error;
+    if (!Spawn(program, env, jobs[i], runs[i], error)) {
+      stop("cannot start zip (part " + std::to_string(i + 1) + "): " + error);
+    }
+  }
+
+  size_t shown = 0;  // the run whose output goes straight to the screen
+  std::vector<pollfd> fds;
+  std::vector<std::pair<size_t, int>> slots;  // (run, 0 pid / 1 stdin / 2 output)
+  while (true) {
+    if (killAt < 0 && signals.Take() != 0) stop("interrupted");
+    fds.clear();
+    slots.clear();
+    fds.push_back({signals.fd(), POLLIN, 0});
+    for (size_t i = 0; i < runs.size(); ++i) {
+      Run& r = runs[i];
+      if (r.pid > 0 && !r.exited) {
+        if (r.pidFd >= 0) {
+          fds.push_back({r.pidFd, POLLIN, 0});
+          slots.emplace_back(i, 0);
+        }
+      }
+      if (r.in >= 0) {
+        fds.push_back({r.in, POLLOUT, 0});
+        slots.emplace_back(i, 1);
+      }
+      if (r.out >= 0) {
+        fds.push_back({r.out, POLLIN, 0});
+        slots.emplace_back(i, 2);
+      }
+    }
+    if (slots.empty()) break;
+
+    int timeout = -1;
+    if (killAt >= 0 && killAt != INT64_MAX) {
+      const int64_t now = NowMs();
+      if (now >= killAt) {
+        for (Run& r : runs) {
+          if (r.pid > 0 && !r.exited) ::kill(r.pid, SIGKILL);
+        }
+        killAt = INT64_MAX;  // nothing more to send; wait for the exits
+        continue;
+      }
+      timeout = static_cast<int>(killAt - now);
+    }
+    const int ready = ::poll(fds.data(), fds.size(), timeout);
+    if (ready < 0 && errno != EINTR) {
+      stop(std::string("cannot wait for zip: ") + std::strerror(errno));
+      for (Run& r : runs) {
+        if (r.pid > 0 && !r.exited) ::kill(r.pid, SIGKILL);
+      }
+      killAt = INT64_MAX;
+    }
+    if (ready <= 0) continue;
+
+    for (size_t k = 0; k < slots.size(); ++k) {
+      if (fds[k + 1].revents == 0) continue;
+      const auto [i, what] = slots[k];
+      Run& r = runs[i];
+      if (what == 0) {
+        int status = 0;
+        if (::waitpid(r.pid, &status, WNOHANG) == r.pid) {
+          r.exited = true;
+          CloseFd(r.pidFd);
+          if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) stop(Describe(i, status));
+        }
+      } else if (what == 1) {
+        const std::string& feed = jobs[i].feed;
+        const ssize_t w = ::write(r.in, feed.data() + r.fed, feed.size() - r.fed);
+        if (w > 0) r.fed += static_cast<size_t>(w);
+        // All written, or zip stopped reading (EPIPE): its exit says which.
+        if ((w < 0 && errno != EAGAIN && errno != EINTR) || r.fed == feed.size()) CloseFd(r.in);
+      } else {
+        char buf[16384];
+        const ssize_t got = ::read(r.out, buf, sizeof buf);
+        if (got > 0) {
+          const size_t g = static_cast<size_t>(got);
+          if (killAt >= 0) {
+            // Dropped: a failed run's screen would only be shown again by the one zip after.
+          } else if (i == shown) {
+            Show(buf, g);
+          } else {
+            r.held.append(buf, g);
+          }
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+          CloseFd(r.out);
+        }
+      }
+    }
+    while (killAt < 0 && shown < runs.size() && runs[shown].exited && runs[shown].out < 0) {
+      ++shown;
+      if (shown < runs.size()) {
+        Show(runs[shown].held.data(), runs[shown].held.size());
+        runs[shown].held = std::string();
+      }
+    }
+  }
+
+  for (Run& r : runs) {
+    CloseFd(r.in);
+    CloseFd(r.out);
+    CloseFd(r.pidFd);
+    if (r.pid > 0 && !r.exited) {  // a run we could not watch
+      ::kill(r.pid, SIGKILL);
+      int status = 0;
+      while (::waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  // A Ctrl+C reaches the runs and us at once; their deaths are not the failure then.
+  outcome.interrupted = signals.Take();
+  outcome.allGood = outcome.problem.empty() && outcome.interrupted == 0;
+  return outcome;
+}
+
+}  // namespace archivers

@@ -1,0 +1,49 @@
+#pragma once
+// Several zip runs at once, each with its own names on stdin. Their output is held back
+// until the runs before have shown theirs, so the screen reads as one run's would. The
+// interrupting signals are held meanwhile, so that whoever runs the parts can remove their
+// files before the signal takes effect.
+#include <string>
+#include <vector>
+
+namespace archivers {
+
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT blocked while this lives, readable on `fd`. At the
+// end they are let through: one taken from `fd` is raised again, one still pending
+// arrives, and either ends the program as it would have without us.
+class HeldSignals {
+ public:
+  HeldSignals();
+  ~HeldSignals();
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+  int fd() const { return fd_; }
+  // The signal that arrived, or 0; it stays taken.
+  int Take();
+  int taken() const { return taken_; }
+
+ private:
+  int fd_ = -1;
+  int taken_ = 0;
+  bool blocked_ = false;
+};
+
+struct PartJob {
+  std::vector<std::string> argv;  // argv[0] first
+  std::string feed;               // on stdin, then end of file
+};
+
+struct PartsOutcome {
+  bool allGood = false;  // every run started and exited with 0
+  std::string problem;   // otherwise: the first thing that went wrong, in words
+  int interrupted = 0;   // a held signal that came while they ran
+};
+
+// Runs every job, `program` with the job's argv and `env`. When one fails, or a held
+// signal comes, the others are stopped (SIGTERM, then SIGKILL after two seconds) and
+// their output is dropped; either way every run has ended when this returns.
+PartsOutcome RunZipParts(const std::string& program, const std::vector<std::string>& env,
+                         const std::vector<PartJob>& jobs, HeldSignals& signals);
+
+}  // namespace archivers
