@@ -7,6 +7,7 @@
 #include "archivers/entry_match.h"
 #include "archivers/file_args.h"
 #include "archivers/operations.h"
+#include "archivers/parallel_create.h"
 #include "archivers/switches.h"
 #include "archivers/zip_layout.h"
 
@@ -81,9 +82,13 @@ int AddFiles(const Session& s, const PkzipSwitches& sw, const ArchivePath& archi
   if (sw.move) args.push_back("-m");
   if (!sw.storePaths) args.push_back("-j");
   if (sw.level != 0) args.push_back(std::string("-") + LevelDigit(sw.level));
-  args.insert(args.end(), {"-nw", archive.host, "-@"});
-  const bool current = sw.action == ZipAction::Update || sw.action == ZipAction::Freshen;
-  code = RunZip(s, args, names, current);
+  if (std::optional<int> inParts = CreateInParts(s, sw, archive, args, names, files.hostPaths)) {
+    code = *inParts;
+  } else {
+    args.insert(args.end(), {"-nw", archive.host, "-@"});
+    const bool current = sw.action == ZipAction::Update || sw.action == ZipAction::Freshen;
+    code = RunZip(s, args, names, current);
+  }
   if (code == kExitGood && files.missing > 0) code = kExitWarning;
   return code;
 }

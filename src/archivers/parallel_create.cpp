@@ -1,0 +1,154 @@
+#include "archivers/parallel_create.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+#include <thread>
+
+#include "archivers/session.h"
+#include "archivers/switches.h"
+#include "archivers/zip_merge.h"
+#include "archivers/zip_part_runs.h"
+
+namespace archivers {
+namespace {
+
+// A directory of our own beside the archive: the parts are as large as the archive, and
+// the merged file must be renamed onto the archive's file system.
+bool MakePrivateDir(const std::string& archiveHost, std::string& dir) {
+  std::string pattern = HostDirOf(archiveHost) + "/.pkzip-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return false;
+  dir = pattern;
+  return true;
+}
+
+void RemovePrivateDir(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+bool SizesOf(const std::vector<std::string>& hostPaths, std::vector<uint64_t>& sizes,
+             uint64_t& total) {
+  sizes.clear();
+  total = 0;
+  for (const std::string& path : hostPaths) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;  // zip will say what is wrong with it
+    sizes.push_back(static_cast<uint64_t>(st.st_size));
+    total += sizes.back();
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<size_t> SplitByBytes(const std::vector<uint64_t>& sizes, size_t parts) {
+  std::vector<size_t> starts;
+  const size_t n = sizes.size();
+  parts = std::min(parts, n);
+  uint64_t left = 0;
+  for (uint64_t size : sizes) left += size;
+  size_t i = 0;
+  for (size_t k = 0; k < parts; ++k) {
+    starts.push_back(i);
+    const size_t partsLeft = parts - k;
+    if (partsLeft == 1) break;
+    const uint64_t share = left / partsLeft;
+    const size_t lastEnd = n - (partsLeft - 1);  // every later part keeps a file
+    uint64_t sum = 0;
+    // A file joins while that brings the part closer to its share than leaving it out.
+    do {
+      sum += sizes[i++];
+    } while (i < lastEnd && sum + sizes[i] / 2 < share);
+    left -= sum;
+  }
+  return starts;
+}
+
+size_t PartsFor(size_t files, uint64_t bytes, size_t cores) {
+  const size_t parts = std::min(cores, files / kPartsMinFilesEach);
+  return bytes < kPartsMinBytes || parts < 2 ? 1 : parts;
+}
+
+bool CoresToUse(char** environment, size_t machineCores, size_t& cores, std::string& error) {
+  cores = std::max<size_t>(machineCores, 1);
+  const std::string prefix = std::string(kCoresSetting) + "=";
+  for (char** e = environment; e && *e; ++e) {
+    const std::string_view entry(*e);
+    if (!entry.starts_with(prefix)) continue;
+    const std::string_view value = entry.substr(prefix.size());
+    size_t cap = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), cap);
+    if (ec != std::errc() || end != value.data() + value.size() || cap == 0) {
+      error = std::string(kCoresSetting) + " must be a whole number from 1 up, not \"" +
+              std::string(value) + "\"";
+      return false;
+    }
+    cores = std::min(cores, cap);
+  }
+  return true;
+}
+
+std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
+                                 const ArchivePath& archive,
+                                 const std::vector<std::string>& zipOptions,
+                                 const std::vector<std::string>& names,
+                                 const std::vector<std::string>& hostPaths) {
+  if (archive.exists || sw.move ||
+      (sw.action != ZipAction::Add && sw.action != ZipAction::Update)) {
+    return std::nullopt;
+  }
+  size_t cores = 1;
+  std::string error;
+  if (!CoresToUse(s.environment, std::thread::hardware_concurrency(), cores, error)) {
+    return s.Fail(kExitBadParameters, error);
+  }
+  std::vector<uint64_t> sizes;
+  uint64_t total = 0;
+  if (!SizesOf(hostPaths, sizes, total)) return std::nullopt;
+  const size_t parts = PartsFor(sizes.size(), total, cores);
+  if (parts < 2) return std::nullopt;
+  const Tool zip = FindTool("zip", s.pathVar);
+  if (zip.path.empty()) return std::nullopt;  // the one run tells the user
+
+  HeldSignals signals;
+  std::string dir;
+  if (!MakePrivateDir(archive.host, dir)) return std::nullopt;
+  const std::vector<size_t> starts = SplitByBytes(sizes, parts);
+  std::vector<PartJob> jobs(starts.size());
+  std::vector<std::string> partPaths;
+  for (size_t k = 0; k < starts.size(); ++k) {
+    partPaths.push_back(dir + "/part" + std::to_string(k + 1) + ".zip");
+    PartJob& job = jobs[k];
+    job.argv = {"zip"};
+    job.argv.insert(job.argv.end(), zipOptions.begin(), zipOptions.end());
+    job.argv.insert(job.argv.end(), {"-nw", partPaths.back(), "-@"});
+    const size_t end = k + 1 < starts.size() ? starts[k + 1] : names.size();
+    for (size_t i = starts[k]; i < end; ++i) job.feed += names[i] + "\n";
+  }
+
+  std::cout << "Compressing in " << jobs.size() << " parts at once." << std::endl;
+  const PartsOutcome outcome =
+      RunZipParts(zip.path, ChildEnvironment(s.environment, s.Password(), PasswordFor::Zip), jobs,
+                  signals);
+  if (!outcome.allGood) {
+    RemovePrivateDir(dir);
+    if (outcome.interrupted != 0) return kExitFailed;  // the signal ends us as we return
+    s.Tell(outcome.problem + "; zipping again in one run");
+    return std::nullopt;
+  }
+  const bool merged = MergeArchives(partPaths, dir + "/whole.zip", archive.host, error);
+  RemovePrivateDir(dir);
+  if (!merged) {
+    s.Tell("cannot merge the parts: " + error + "; zipping again in one run");
+    return std::nullopt;
+  }
+  return kExitGood;
+}
+
+}  // namespace archivers
