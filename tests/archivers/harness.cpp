@@ -201,11 +201,11 @@ bool ReadUntil(const Started& run, std::string_view text, std::string& seen) {
   return true;
 }
 
-Result Finish(Started& run, std::string seen) {
+Result Finish(Started& run, std::string seen, int64_t safetyMs) {
   Result r;
   if (run.stdinFd >= 0) ::close(run.stdinFd);
   run.stdinFd = -1;
-  const int64_t deadline = NowMs() + kSafetyMs;
+  const int64_t deadline = NowMs() + safetyMs;
   while (run.outputFd >= 0 && ReadSome(run.outputFd, seen, deadline)) {
   }
   if (NowMs() >= deadline) ::kill(run.pid, SIGKILL);
@@ -229,7 +229,7 @@ Result RunProgram(const std::string& program, const std::vector<std::string>& ar
     if (w <= 0) break;
     done += static_cast<size_t>(w);
   }
-  return Finish(run);
+  return Finish(run, {}, opt.safetyMs);
 }
 
 Result RunInPty(const std::string& program, const std::vector<std::string>& args,

@@ -48,6 +48,7 @@ struct RunOptions {
   std::vector<std::string> extraEnv;  // NAME=value, replacing ours
   std::vector<std::string> dropEnv;   // names to leave out
   std::string errorFile;              // Start: stderr into this file instead of the pipe
+  int64_t safetyMs = 60000;           // a run still going then is killed and fails
 };
 
 inline RunOptions In(const std::string& cwd) {
@@ -72,7 +73,7 @@ Started Start(const std::string& program, const std::vector<std::string>& args,
 bool ReadUntil(const Started& run, std::string_view text, std::string& seen);
 // Closes stdin, reads the rest of the output (unless outputFd was closed) and reaps the
 // process.
-Result Finish(Started& run, std::string seen = {});
+Result Finish(Started& run, std::string seen = {}, int64_t safetyMs = 60000);
 
 // A run on an 80 x 25 pseudo-terminal that is the program's controlling terminal. Each
 // step waits for its text in the output, then types its keys.
