@@ -1,0 +1,194 @@
+// pkzip creating a new archive in parts against one zip run: 400 files of 250 KB of text,
+// and 10,000 small files. Each set is zipped by pkzip with one zip (VELMORE_ZIP_CORES=1),
+// by pkzip on 2, 4 and 8 cores and on all of them, and by a bare `zip -@` for reference.
+// Prints the median times, the ratios to the one run, the cores, and the peak memory of
+// the largest process of each run; exits 0 unless it cannot measure.
+//
+//   parallel_zip_bench [runs]     (3 when not given)
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Goal {
+  size_t cores;
+  double ratio;  // at most, times the one run
+};
+constexpr Goal kGoals[] = {{2, 0.6}, {8, 0.25}};
+
+std::string Text(size_t n, uint32_t seed) {
+  std::string out;
+  out.reserve(n + 16);
+  uint32_t x = seed * 2654435761u + 7;
+  auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+  };
+  while (out.size() < n) {
+    const uint32_t r = next();
+    const size_t len = 2 + r % 8;
+    for (size_t i = 0; i < len; ++i) out.push_back(static_cast<char>('a' + (r >> (4 + i)) % 13));
+    out.push_back(next() % 11 == 0 ? '\n' : ' ');
+  }
+  out.resize(n);
+  return out;
+}
+
+void Write(const fs::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+struct Measured {
+  double ms = 0;
+  long peakKb = 0;  // ru_maxrss: the largest of the process and the children it waited for
+};
+
+// Runs `argv` in `cwd` with stdin from `input` (or /dev/null) and stdout and stderr to
+// /dev/null; extraEnv is added to ours.
+Measured Run(const std::vector<std::string>& argv, const fs::path& cwd,
+             const std::vector<std::string>& extraEnv, const fs::path& input = {}) {
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int in = ::open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (in < 0 || null < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::unsetenv("VELMORE_ZIP_CORES");
+    for (const std::string& e : extraEnv) ::putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage ru{};
+  while (::wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error(argv[0] + " failed");
+  }
+  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ru.ru_maxrss};
+}
+
+Measured Median(std::vector<Measured> v) {
+  std::sort(v.begin(), v.end(), [](const Measured& a, const Measured& b) { return a.ms < b.ms; });
+  return v[v.size() / 2];
+}
+
+struct Set {
+  const char* what;
+  size_t files;
+  size_t bytes;
+};
+
+void Bench(const Set& set, const fs::path& root, const std::string& pkzip, int runs) {
+  const fs::path dir = root / "files";
+  const fs::path zips = root / "zips";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::create_directories(zips);
+  std::string names;
+  for (size_t i = 0; i < set.files; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "f%05zu.txt", i);
+    Write(dir / name, Text(set.bytes, static_cast<uint32_t>(i)));
+    names += std::string(name) + "\n";
+  }
+  Write(root / "names", names);
+
+  const fs::path target = zips / "OUT.ZIP";
+  auto pkzipOn = [&](size_t cores) {
+    fs::remove(target);
+    std::vector<std::string> env;
+    if (cores > 0) env.push_back("VELMORE_ZIP_CORES=" + std::to_string(cores));
+    return Run({pkzip, target.string(), "*.*"}, dir, env);
+  };
+  pkzipOn(1);  // the page cache holds the files from here on, for every run alike
+
+  const size_t machine = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<size_t> caps = {1};
+  for (size_t c : {2u, 4u, 8u}) {
+    if (c < machine) caps.push_back(c);
+  }
+  caps.push_back(machine);
+
+  std::printf("\n%s: %zu files of %zu bytes\n", set.what, set.files, set.bytes);
+  std::vector<Measured> bare;
+  for (int r = 0; r < runs; ++r) {
+    fs::remove(target);
+    bare.push_back(Run({"zip", "-q", "-nw", target.string(), "-@"}, dir, {}, root / "names"));
+  }
+  const Measured zipAlone = Median(bare);
+  std::printf("  bare zip -@, one run:         median %8.1f ms   peak %7ld KiB\n", zipAlone.ms,
+              zipAlone.peakKb);
+  double one = 0;
+  for (size_t cores : caps) {
+    std::vector<Measured> times;
+    for (int r = 0; r < runs; ++r) times.push_back(pkzipOn(cores));
+    const Measured m = Median(times);
+    if (cores == 1) one = m.ms;
+    std::printf("  pkzip on %2zu core%s           median %8.1f ms   peak %7ld KiB   %5.2f x one run\n",
+                cores, cores == 1 ? ": " : "s:", m.ms, m.peakKb, m.ms / one);
+    for (const Goal& g : kGoals) {
+      if (g.cores == cores) {
+        std::printf("    goal at most %.2f x on %zu cores: %s\n", g.ratio, g.cores,
+                    m.ms / one <= g.ratio ? "met" : "missed");
+      }
+    }
+  }
+  fs::remove_all(dir);
+  fs::remove_all(zips);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const std::string pkzip = std::string(VELMORE_DIST_DIR) + "/pkzip.exe";
+    char pattern[] = "/tmp/velmore-parallel-bench-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+    const fs::path root = pattern;
+    double load[3] = {0, 0, 0};
+    ::getloadavg(load, 3);
+    std::printf("cores: %u (std::thread::hardware_concurrency); load average at the start %.1f\n",
+                std::thread::hardware_concurrency(), load[0]);
+    std::printf("median of %d runs each, page cache warm; pkzip's times include its own\n"
+                "gathering of the names, which both ways do alike\n", runs);
+    Bench({"400 files of 250 KB of text", 400, 250000}, root, pkzip, runs);
+    Bench({"10,000 small files", 10000, 2000}, root, pkzip, runs);
+    fs::remove_all(root);
+    ::getloadavg(load, 3);
+    std::printf("\nload average at the end %.1f\n", load[0]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "parallel_zip_bench: cannot measure: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
