@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <iterator>
 #include <iostream>
 #include <string_view>
 #include <thread>
@@ -126,7 +127,10 @@ std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
     partPaths.push_back(dir + "/part" + std::to_string(k + 1) + ".zip");
     PartJob& job = jobs[k];
     job.argv = {"zip"};
-    job.argv.insert(job.argv.end(), zipOptions.begin(), zipOptions.end());
+    // Updating an archive that is not there is adding; with -u each part's zip would only
+    // warn that its own part file was not found, naming it.
+    std::copy_if(zipOptions.begin(), zipOptions.end(), std::back_inserter(job.argv),
+                 [](const std::string& option) { return option != "-u"; });
     job.argv.insert(job.argv.end(), {"-nw", partPaths.back(), "-@"});
     const size_t end = k + 1 < starts.size() ? starts[k + 1] : names.size();
     for (size_t i = starts[k]; i < end; ++i) job.feed += names[i] + "\n";
