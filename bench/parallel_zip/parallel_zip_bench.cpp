@@ -123,11 +123,13 @@ void Bench(const Set& set, const fs::path& root, const std::string& pkzip, int r
   Write(root / "names", names);
 
   const fs::path target = zips / "OUT.ZIP";
+  std::string dosTarget = "C:" + target.string();  // C: is "/"
+  std::replace(dosTarget.begin(), dosTarget.end(), '/', '\\');
   auto pkzipOn = [&](size_t cores) {
     fs::remove(target);
     std::vector<std::string> env;
     if (cores > 0) env.push_back("VELMORE_ZIP_CORES=" + std::to_string(cores));
-    return Run({pkzip, target.string(), "*.*"}, dir, env);
+    return Run({pkzip, dosTarget, "*.*"}, dir, env);
   };
   pkzipOn(1);  // the page cache holds the files from here on, for every run alike
 
@@ -142,7 +144,7 @@ void Bench(const Set& set, const fs::path& root, const std::string& pkzip, int r
   std::vector<Measured> bare;
   for (int r = 0; r < runs; ++r) {
     fs::remove(target);
-    bare.push_back(Run({"zip", "-q", "-nw", target.string(), "-@"}, dir, {}, root / "names"));
+    bare.push_back(Run({"zip", "-nw", target.string(), "-@"}, dir, {}, root / "names"));
   }
   const Measured zipAlone = Median(bare);
   std::printf("  bare zip -@, one run:         median %8.1f ms   peak %7ld KiB\n", zipAlone.ms,

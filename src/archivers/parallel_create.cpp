@@ -132,6 +132,7 @@ std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
     std::copy_if(zipOptions.begin(), zipOptions.end(), std::back_inserter(job.argv),
                  [](const std::string& option) { return option != "-u"; });
     job.argv.insert(job.argv.end(), {"-nw", partPaths.back(), "-@"});
+    if (k > 0) job.heldOutput = dir + "/part" + std::to_string(k + 1) + ".out";
     const size_t end = k + 1 < starts.size() ? starts[k + 1] : names.size();
     for (size_t i = starts[k]; i < end; ++i) job.feed += names[i] + "\n";
   }

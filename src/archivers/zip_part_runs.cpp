@@ -53,11 +53,21 @@ struct Run {
   pid_t pid = -1;
   int pidFd = -1;
   int in = -1;
-  int out = -1;
   size_t fed = 0;
   bool exited = false;
-  std::string held;  // output waiting for the runs before to finish showing theirs
 };
+
+// A held output file, on the screen.
+void ShowFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  char buf[65536];
+  ssize_t got;
+  while ((got = ::read(fd, buf, sizeof buf)) > 0 || (got < 0 && errno == EINTR)) {
+    if (got > 0) Show(buf, static_cast<size_t>(got));
+  }
+  ::close(fd);
+}
 
 std::string Describe(size_t index, int status) {
   const std::string which = "zip (part " + std::to_string(index + 1) + ")";
@@ -68,24 +78,30 @@ std::string Describe(size_t index, int status) {
 
 bool Spawn(const std::string& program, const std::vector<std::string>& env, const PartJob& job,
            Run& run, std::string& error) {
-  int in[2], out[2];
+  int in[2];
   if (::pipe2(in, O_CLOEXEC) != 0) {
     error = std::strerror(errno);
     return false;
   }
-  if (::pipe2(out, O_CLOEXEC) != 0) {
-    error = std::strerror(errno);
-    ::close(in[0]);
-    ::close(in[1]);
-    return false;
+  int out = -1;
+  if (!job.heldOutput.empty()) {
+    out = ::open(job.heldOutput.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+      error = std::strerror(errno);
+      ::close(in[0]);
+      ::close(in[1]);
+      return false;
+    }
   }
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawnattr_init(&attr);
   ::posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  ::posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  ::posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  if (out >= 0) {
+    ::posix_spawn_file_actions_adddup2(&actions, out, 1);
+    ::posix_spawn_file_actions_adddup2(&actions, out, 2);
+  }
   // zip gets the signals we hold, in their default state, and SIGPIPE, which we ignore.
   sigset_t none, defaults = HeldSet();
   sigemptyset(&none);
@@ -103,16 +119,14 @@ bool Spawn(const std::string& program, const std::vector<std::string>& env, cons
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attr);
   ::close(in[0]);
-  ::close(out[1]);
+  if (out >= 0) ::close(out);
   if (rc != 0) {
     run.pid = -1;
     ::close(in[1]);
-    ::close(out[0]);
     error = std::strerror(rc);
     return false;
   }
   run.in = in[1];
-  run.out = out[0];
   ::fcntl(run.in, F_SETFL, O_NONBLOCK);
   if (job.feed.empty()) CloseFd(run.in);
   run.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, run.pid, 0));
@@ -174,29 +188,22 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
     }
   }
 
-  size_t shown = 0;  // the run whose output goes straight to the screen
+  size_t shown = 1;  // the first run whose held output is not on the screen yet
   std::vector<pollfd> fds;
-  std::vector<std::pair<size_t, int>> slots;  // (run, 0 pid / 1 stdin / 2 output)
+  std::vector<std::pair<size_t, bool>> slots;  // (run, its stdin rather than its exit)
   while (true) {
-    if (killAt < 0 && signals.Take() != 0) stop("interrupted");
     fds.clear();
     slots.clear();
     fds.push_back({signals.fd(), POLLIN, 0});
     for (size_t i = 0; i < runs.size(); ++i) {
       Run& r = runs[i];
-      if (r.pid > 0 && !r.exited) {
-        if (r.pidFd >= 0) {
-          fds.push_back({r.pidFd, POLLIN, 0});
-          slots.emplace_back(i, 0);
-        }
+      if (r.pid > 0 && !r.exited && r.pidFd >= 0) {
+        fds.push_back({r.pidFd, POLLIN, 0});
+        slots.emplace_back(i, false);
       }
       if (r.in >= 0) {
         fds.push_back({r.in, POLLOUT, 0});
-        slots.emplace_back(i, 1);
-      }
-      if (r.out >= 0) {
-        fds.push_back({r.out, POLLIN, 0});
-        slots.emplace_back(i, 2);
+        slots.emplace_back(i, true);
       }
     }
     if (slots.empty()) break;
@@ -223,52 +230,34 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
     }
     if (ready <= 0) continue;
 
+    if (fds[0].revents != 0 && killAt < 0 && signals.Take() != 0) stop("interrupted");
     for (size_t k = 0; k < slots.size(); ++k) {
       if (fds[k + 1].revents == 0) continue;
-      const auto [i, what] = slots[k];
+      const auto [i, isInput] = slots[k];
       Run& r = runs[i];
-      if (what == 0) {
+      if (!isInput) {
         int status = 0;
         if (::waitpid(r.pid, &status, WNOHANG) == r.pid) {
           r.exited = true;
           CloseFd(r.pidFd);
           if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) stop(Describe(i, status));
         }
-      } else if (what == 1) {
+      } else {
         const std::string& feed = jobs[i].feed;
         const ssize_t w = ::write(r.in, feed.data() + r.fed, feed.size() - r.fed);
         if (w > 0) r.fed += static_cast<size_t>(w);
         // All written, or zip stopped reading (EPIPE): its exit says which.
         if ((w < 0 && errno != EAGAIN && errno != EINTR) || r.fed == feed.size()) CloseFd(r.in);
-      } else {
-        char buf[16384];
-        const ssize_t got = ::read(r.out, buf, sizeof buf);
-        if (got > 0) {
-          const size_t g = static_cast<size_t>(got);
-          if (killAt >= 0) {
-            // Dropped: a failed run's screen would only be shown again by the one zip after.
-          } else if (i == shown) {
-            Show(buf, g);
-          } else {
-            r.held.append(buf, g);
-          }
-        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-          CloseFd(r.out);
-        }
       }
     }
-    while (killAt < 0 && shown < runs.size() && runs[shown].exited && runs[shown].out < 0) {
-      ++shown;
-      if (shown < runs.size()) {
-        Show(runs[shown].held.data(), runs[shown].held.size());
-        runs[shown].held = std::string();
-      }
+    // A failed run's screen would only be shown again by the one zip after.
+    while (killAt < 0 && shown < runs.size() && runs[shown - 1].exited && runs[shown].exited) {
+      ShowFile(jobs[shown++].heldOutput);
     }
   }
 
   for (Run& r : runs) {
     CloseFd(r.in);
-    CloseFd(r.out);
     CloseFd(r.pidFd);
     if (r.pid > 0 && !r.exited) {  // a run we could not watch
       ::kill(r.pid, SIGKILL);

@@ -1,8 +1,9 @@
 #pragma once
-// Several zip runs at once, each with its own names on stdin. Their output is held back
-// until the runs before have shown theirs, so the screen reads as one run's would. The
-// interrupting signals are held meanwhile, so that whoever runs the parts can remove their
-// files before the signal takes effect.
+// Several zip runs at once, each with its own names on stdin. The first writes to our
+// screen as one run would; each other one writes to a file of its own, shown once the runs
+// before it have ended, so the screen reads as one run's would. The interrupting signals
+// are held meanwhile, so that whoever runs the parts can remove their files before the
+// signal takes effect.
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class HeldSignals {
 struct PartJob {
   std::vector<std::string> argv;  // argv[0] first
   std::string feed;               // on stdin, then end of file
+  std::string heldOutput;         // a new file for stdout and stderr; empty: ours
 };
 
 struct PartsOutcome {
@@ -41,8 +43,8 @@ struct PartsOutcome {
 };
 
 // Runs every job, `program` with the job's argv and `env`. When one fails, or a held
-// signal comes, the others are stopped (SIGTERM, then SIGKILL after two seconds) and
-// their output is dropped; either way every run has ended when this returns.
+// signal comes, the others are stopped (SIGTERM, then SIGKILL after two seconds) and no
+// more output is shown; either way every run has ended when this returns.
 PartsOutcome RunZipParts(const std::string& program, const std::vector<std::string>& env,
                          const std::vector<PartJob>& jobs, HeldSignals& signals);
 

@@ -79,6 +79,16 @@ std::string DetailsApartFromOffsets(const std::string& archive) {
   return kept;
 }
 
+// zip's "  adding: NAME (deflated N%)" lines, in the order shown.
+std::vector<std::string> AddingLines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("  adding: ")) lines.push_back(line);
+  }
+  return lines;
+}
+
 // The names of every file and directory under `dir`, hidden ones too.
 std::set<std::string> Listing(const std::string& dir) {
   std::set<std::string> names;
@@ -149,6 +159,8 @@ class PkzipInParts : public testing::Test {
     const Result oneRun = Pkzip(command("ONE.ZIP"), 1, safetyMs);
     ASSERT_EQ(oneRun.exitCode, kExitGood) << oneRun.output;
     EXPECT_EQ(oneRun.output.find("parts at once"), std::string::npos) << oneRun.output;
+    // The screen reads as the one run's: every file once, in the order of the files.
+    EXPECT_EQ(AddingLines(inParts.output), AddingLines(oneRun.output));
 
     const std::string archive = out / "NEW.ZIP";
     EXPECT_EQ(DetailsApartFromOffsets(archive), DetailsApartFromOffsets(out / "ONE.ZIP"));
