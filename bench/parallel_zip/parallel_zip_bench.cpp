@@ -33,25 +33,43 @@ struct Goal {
 };
 constexpr Goal kGoals[] = {{2, 0.6}, {8, 0.25}};
 
-std::string Text(size_t n, uint32_t seed) {
-  std::string out;
-  out.reserve(n + 16);
-  uint32_t x = seed * 2654435761u + 7;
-  auto next = [&x] {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return x;
-  };
-  while (out.size() < n) {
-    const uint32_t r = next();
-    const size_t len = 2 + r % 8;
-    for (size_t i = 0; i < len; ++i) out.push_back(static_cast<char>('a' + (r >> (4 + i)) % 13));
-    out.push_back(next() % 11 == 0 ? '\n' : ' ');
-  }
-  out.resize(n);
-  return out;
+uint32_t Next(uint32_t& x) {
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  return x;
 }
+
+// Words of 2 to 9 letters, drawn from a vocabulary of 5,000, in lines of about 70: text
+// that deflates about as well, and as fast, as prose.
+class Prose {
+ public:
+  Prose() {
+    uint32_t x = 2463534242u;
+    for (std::string& w : words_) {
+      const size_t len = 2 + Next(x) % 8;
+      for (size_t i = 0; i < len; ++i) w.push_back(static_cast<char>('a' + Next(x) % 26));
+    }
+  }
+  std::string Make(size_t n, uint32_t seed) const {
+    std::string out;
+    out.reserve(n + 16);
+    uint32_t x = seed * 2654435761u + 7;
+    size_t line = 0;
+    while (out.size() < n) {
+      const std::string& w = words_[Next(x) % words_.size()];
+      out += w;
+      line += w.size() + 1;
+      out.push_back(line > 70 ? '\n' : ' ');
+      if (line > 70) line = 0;
+    }
+    out.resize(n);
+    return out;
+  }
+
+ private:
+  std::vector<std::string> words_ = std::vector<std::string>(5000);
+};
 
 void Write(const fs::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary);
@@ -108,6 +126,7 @@ struct Set {
 };
 
 void Bench(const Set& set, const fs::path& root, const std::string& pkzip, int runs) {
+  const Prose prose;
   const fs::path dir = root / "files";
   const fs::path zips = root / "zips";
   fs::remove_all(dir);
@@ -117,7 +136,7 @@ void Bench(const Set& set, const fs::path& root, const std::string& pkzip, int r
   for (size_t i = 0; i < set.files; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "f%05zu.txt", i);
-    Write(dir / name, Text(set.bytes, static_cast<uint32_t>(i)));
+    Write(dir / name, prose.Make(set.bytes, static_cast<uint32_t>(i)));
     names += std::string(name) + "\n";
   }
   Write(root / "names", names);
