@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -138,22 +139,29 @@ std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
   }
 
   std::cout << "Compressing in " << jobs.size() << " parts at once." << std::endl;
+  ArchiveMerge merge(dir + "/whole.zip", archive.host);
+  // Each part is laid out while later ones are still compressing, and goes at once.
+  auto lay = [&](size_t k, std::string& why) {
+    if (!merge.Append(partPaths[k], why)) {
+      why = "cannot merge the parts: " + why;
+      return false;
+    }
+    ::unlink(partPaths[k].c_str());
+    return true;
+  };
   const PartsOutcome outcome =
       RunZipParts(zip.path, ChildEnvironment(s.environment, s.Password(), PasswordFor::Zip), jobs,
-                  signals);
-  if (!outcome.allGood) {
-    RemovePrivateDir(dir);
-    if (outcome.interrupted != 0) return kExitFailed;  // the signal ends us as we return
-    s.Tell(outcome.problem + "; zipping again in one run");
-    return std::nullopt;
-  }
-  const bool merged = MergeArchives(partPaths, dir + "/whole.zip", archive.host, error);
-  RemovePrivateDir(dir);
-  if (!merged) {
+                  signals, lay);
+  bool made = outcome.allGood;
+  if (made && !merge.Finish(error)) {
     s.Tell("cannot merge the parts: " + error + "; zipping again in one run");
-    return std::nullopt;
+    made = false;
   }
-  return kExitGood;
+  RemovePrivateDir(dir);
+  if (made) return kExitGood;
+  if (outcome.interrupted != 0) return kExitFailed;  // the signal ends us as we return
+  if (!outcome.allGood) s.Tell(outcome.problem + "; zipping again in one run");
+  return std::nullopt;
 }
 
 }  // namespace archivers

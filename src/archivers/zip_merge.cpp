@@ -35,12 +35,6 @@ class Fd {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
-  // The result of close, which for a written file is the last word on the write.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 || errno == EINTR;
-  }
 
  private:
   int fd_;
@@ -324,57 +318,85 @@ void SyncDirectoryOf(const std::string& path) {
   if (fd.get() >= 0) ::fsync(fd.get());
 }
 
-bool WriteMerged(const std::vector<std::string>& parts, int out, std::string& error) {
-  std::string dir;
-  std::unordered_set<std::string> names;
-  uint16_t madeBy = 0;
-  uint64_t base = 0;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (!AppendPart(parts[i], i, out, base, dir, names, madeBy, error)) return false;
-    const off_t now = ::lseek(out, 0, SEEK_CUR);
-    if (now < 0) {
-      error = std::strerror(errno);
-      return false;
-    }
-    base = static_cast<uint64_t>(now);
-  }
-  const std::string end = EndRecords(names.size(), base, dir.size(), madeBy);
-  if (!WriteAll(out, dir.data(), dir.size()) || !WriteAll(out, end.data(), end.size())) {
-    error = std::string("cannot write the directory: ") + std::strerror(errno);
+}  // namespace
+
+ArchiveMerge::ArchiveMerge(std::string scratch, std::string target)
+    : scratch_(std::move(scratch)), target_(std::move(target)) {}
+
+ArchiveMerge::~ArchiveMerge() {
+  if (!finished_) Fail();
+}
+
+bool ArchiveMerge::Fail() {
+  failed_ = true;
+  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 || closed_) ::unlink(scratch_.c_str());
+  fd_ = -1;
+  closed_ = false;
+  return false;
+}
+
+bool ArchiveMerge::Append(const std::string& part, std::string& error) {
+  if (failed_ || finished_) {
+    error = "the merge has ended";
     return false;
   }
+  if (fd_ < 0) {
+    fd_ = ::open(scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+      error = "cannot create " + scratch_ + ": " + std::strerror(errno);
+      failed_ = true;  // whatever is there is not ours to remove
+      return false;
+    }
+  }
+  if (!AppendPart(part, parts_++, fd_, base_, dir_, names_, madeBy_, error)) return Fail();
+  const off_t now = ::lseek(fd_, 0, SEEK_CUR);
+  if (now < 0) {
+    error = std::strerror(errno);
+    return Fail();
+  }
+  // The disk starts on this part now; the sync at the end then waits for less.
+  ::sync_file_range(fd_, static_cast<off_t>(base_), now - static_cast<off_t>(base_),
+                    SYNC_FILE_RANGE_WRITE);
+  base_ = static_cast<uint64_t>(now);
   return true;
 }
 
-}  // namespace
+bool ArchiveMerge::Finish(std::string& error) {
+  if (failed_ || finished_ || fd_ < 0) {
+    error = parts_ == 0 ? "no parts to merge" : "the merge has ended";
+    return false;
+  }
+  const std::string end = EndRecords(names_.size(), base_, dir_.size(), madeBy_);
+  if (!WriteAll(fd_, dir_.data(), dir_.size()) || !WriteAll(fd_, end.data(), end.size()) ||
+      ::fsync(fd_) != 0) {
+    error = std::string("cannot write the archive: ") + std::strerror(errno);
+    return Fail();
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  closed_ = true;  // ours still, until renamed
+  if (::close(fd) != 0 && errno != EINTR) {
+    error = std::string("cannot write the archive: ") + std::strerror(errno);
+    return Fail();
+  }
+  if (!PlaceWithoutReplacing(scratch_, target_)) {
+    error = errno == EEXIST ? target_ + " appeared while it was being made"
+                            : "cannot name the archive " + target_ + ": " + std::strerror(errno);
+    return Fail();
+  }
+  finished_ = true;
+  SyncDirectoryOf(target_);
+  return true;
+}
 
 bool MergeArchives(const std::vector<std::string>& parts, const std::string& scratch,
                    const std::string& target, std::string& error) {
-  Fd out(::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (out.get() < 0) {
-    error = "cannot create " + scratch + ": " + std::strerror(errno);
-    return false;
+  ArchiveMerge merge(scratch, target);
+  for (const std::string& part : parts) {
+    if (!merge.Append(part, error)) return false;
   }
-  bool ok = WriteMerged(parts, out.get(), error);
-  if (ok && ::fsync(out.get()) != 0) {
-    error = std::string("cannot write the archive: ") + std::strerror(errno);
-    ok = false;
-  }
-  if (!out.Close() && ok) {
-    error = std::string("cannot write the archive: ") + std::strerror(errno);
-    ok = false;
-  }
-  if (ok && !PlaceWithoutReplacing(scratch, target)) {
-    error = errno == EEXIST ? target + " appeared while it was being made"
-                            : "cannot name the archive " + target + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(scratch.c_str());
-    return false;
-  }
-  SyncDirectoryOf(target);
-  return true;
+  return merge.Finish(error);
 }
 
 }  // namespace archivers

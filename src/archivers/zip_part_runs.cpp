@@ -167,7 +167,8 @@ int HeldSignals::Take() {
 }
 
 PartsOutcome RunZipParts(const std::string& program, const std::vector<std::string>& env,
-                         const std::vector<PartJob>& jobs, HeldSignals& signals) {
+                         const std::vector<PartJob>& jobs, HeldSignals& signals,
+                         const PartDone& done) {
   PartsOutcome outcome;
   std::vector<Run> runs(jobs.size());
   int64_t killAt = -1;  // SIGTERM sent to every run; SIGKILL follows at this time
@@ -188,7 +189,8 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
     }
   }
 
-  size_t shown = 1;  // the first run whose held output is not on the screen yet
+  size_t shown = 1;   // the first run whose held output is not on the screen yet
+  size_t handed = 0;  // the first run not yet handed to `done`
   std::vector<pollfd> fds;
   std::vector<std::pair<size_t, bool>> slots;  // (run, its stdin rather than its exit)
   while (true) {
@@ -254,6 +256,10 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
     while (killAt < 0 && shown < runs.size() && runs[shown - 1].exited && runs[shown].exited) {
       ShowFile(jobs[shown++].heldOutput);
     }
+    while (killAt < 0 && handed < runs.size() && runs[handed].exited) {
+      std::string error;
+      if (!done(handed++, error)) stop(error);
+    }
   }
 
   for (Run& r : runs) {
@@ -268,7 +274,7 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
   }
   // A Ctrl+C reaches the runs and us at once; their deaths are not the failure then.
   outcome.interrupted = signals.Take();
-  outcome.allGood = outcome.problem.empty() && outcome.interrupted == 0;
+  outcome.allGood = outcome.problem.empty() && outcome.interrupted == 0 && handed == runs.size();
   return outcome;
 }
 

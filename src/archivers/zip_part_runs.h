@@ -4,6 +4,8 @@
 // before it have ended, so the screen reads as one run's would. The interrupting signals
 // are held meanwhile, so that whoever runs the parts can remove their files before the
 // signal takes effect.
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,10 +44,15 @@ struct PartsOutcome {
   int interrupted = 0;   // a held signal that came while they ran
 };
 
-// Runs every job, `program` with the job's argv and `env`. When one fails, or a held
-// signal comes, the others are stopped (SIGTERM, then SIGKILL after two seconds) and no
-// more output is shown; either way every run has ended when this returns.
+// Told of each part, in order, once it and every part before it have ended well; false,
+// with the reason, stops the rest as a failed part would.
+using PartDone = std::function<bool(size_t part, std::string& error)>;
+
+// Runs every job, `program` with the job's argv and `env`. When one fails, `done` refuses
+// a part, or a held signal comes, the others are stopped (SIGTERM, then SIGKILL after two
+// seconds) and no more output is shown; either way every run has ended when this returns.
 PartsOutcome RunZipParts(const std::string& program, const std::vector<std::string>& env,
-                         const std::vector<PartJob>& jobs, HeldSignals& signals);
+                         const std::vector<PartJob>& jobs, HeldSignals& signals,
+                         const PartDone& done);
 
 }  // namespace archivers

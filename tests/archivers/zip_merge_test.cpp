@@ -90,5 +90,26 @@ TEST_F(ZipMerge, ATargetThatAppearedMeanwhileIsKept) {
   EXPECT_FALSE(Exists(dir / "scratch.zip"));
 }
 
+TEST_F(ZipMerge, AScratchNameAlreadyTakenIsNotOurs) {
+  WriteFile(dir / "scratch.zip", "not the merge's");
+  std::string error;
+  EXPECT_FALSE(Merge({"p1.zip"}, error));
+  EXPECT_EQ(ReadFile(dir / "scratch.zip"), "not the merge's");
+  EXPECT_FALSE(Exists(dir / "out.zip"));
+}
+
+// Parts handed over one by one, and a merge dropped half way, as when a later part fails.
+TEST_F(ZipMerge, AMergeLeftUnfinishedLeavesNothing) {
+  std::string error;
+  {
+    archivers::ArchiveMerge merge(dir / "scratch.zip", dir / "out.zip");
+    ASSERT_TRUE(merge.Append(dir / "p1.zip", error)) << error;
+    ASSERT_TRUE(merge.Append(dir / "p2.zip", error)) << error;
+    EXPECT_TRUE(Exists(dir / "scratch.zip"));
+  }
+  EXPECT_FALSE(Exists(dir / "scratch.zip"));
+  EXPECT_FALSE(Exists(dir / "out.zip"));
+}
+
 }  // namespace
 }  // namespace archtest
