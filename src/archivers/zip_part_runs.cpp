@@ -225,10 +225,7 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
     const int ready = ::poll(fds.data(), fds.size(), timeout);
     if (ready < 0 && errno != EINTR) {
       stop(std::string("cannot wait for zip: ") + std::strerror(errno));
-      for (Run& r : runs) {
-        if (r.pid > 0 && !r.exited) ::kill(r.pid, SIGKILL);
-      }
-      killAt = INT64_MAX;
+      break;  // the runs still going are killed and reaped below
     }
     if (ready <= 0) continue;
 
@@ -265,7 +262,7 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
   for (Run& r : runs) {
     CloseFd(r.in);
     CloseFd(r.pidFd);
-    if (r.pid > 0 && !r.exited) {  // a run we could not watch
+    if (r.pid > 0 && !r.exited) {  // a run we could not watch, or could wait for no more
       ::kill(r.pid, SIGKILL);
       int status = 0;
       while (::waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {
