@@ -187,15 +187,34 @@ void Bench(const Set& set, const fs::path& root, const std::string& pkzip, int r
   fs::remove_all(zips);
 }
 
+// The benchmark's directory, removed however the run ends.
+class Scratch {
+ public:
+  Scratch() {
+    char pattern[] = "/tmp/velmore-parallel-bench-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const std::string pkzip = std::string(VELMORE_DIST_DIR) + "/pkzip.exe";
-    char pattern[] = "/tmp/velmore-parallel-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    const fs::path root = pattern;
+    const Scratch scratch;
+    const fs::path& root = scratch.path();
     double load[3] = {0, 0, 0};
     ::getloadavg(load, 3);
     std::printf("cores: %u (std::thread::hardware_concurrency); load average at the start %.1f\n",
@@ -204,7 +223,6 @@ int main(int argc, char** argv) {
                 "gathering of the names, which both ways do alike\n", runs);
     Bench({"400 files of 250 KB of text", 400, 250000}, root, pkzip, runs);
     Bench({"10,000 small files", 10000, 2000}, root, pkzip, runs);
-    fs::remove_all(root);
     ::getloadavg(load, 3);
     std::printf("\nload average at the end %.1f\n", load[0]);
   } catch (const std::exception& e) {
