@@ -39,6 +39,14 @@ struct FindResult {
   std::string hostName;         // the real host name behind it
 };
 
+// What a search gives out of each entry. Full: everything DOS shows, the entry looked at on
+// the host as it is given out. Listing: only what the directory's listing holds (the names
+// and the hidden, directory and archive bits; no read-only bit, size or time) and no look
+// at the host, so an entry that went since the listing can still come out. For a caller
+// that hands the names to a program that looks at each file itself, where a look per
+// entry would double the cost of a large directory.
+enum class FindDetail : uint8_t { Full, Listing };
+
 // Where a search stands: the directory, the mask, and the last entry given out, so a
 // search goes on in the right place even after the directory was listed anew.
 struct FindState {
@@ -49,6 +57,7 @@ struct FindState {
   uint32_t end = UINT32_MAX;  // one past the last entry to look at
   DosMask mask;
   uint8_t attrMask = 0;
+  FindDetail detail = FindDetail::Full;
   bool active = false;
 };
 
@@ -148,7 +157,8 @@ class Dos {
   // as a Linux listing has none; there is no volume label and no file is a system file.
   // Results come in byte order of the host names. Sockets, fifos, devices and dangling
   // links are left out.
-  DosError FindFirst(std::string_view pattern, uint8_t attrMask, FindState& state, FindResult& out);
+  DosError FindFirst(std::string_view pattern, uint8_t attrMask, FindState& state, FindResult& out,
+                     FindDetail detail = FindDetail::Full);
   DosError FindNext(FindState& state, FindResult& out);  // NoMoreFiles at the end
 
  private:

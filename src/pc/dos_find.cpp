@@ -9,7 +9,7 @@
 namespace pc {
 
 DosError Dos::FindFirst(std::string_view pattern, uint8_t attrMask, FindState& state,
-                        FindResult& out) {
+                        FindResult& out, FindDetail detail) {
   state = FindState{};
   std::string_view dirPart, mask = pattern;
   if (size_t cut = pattern.find_last_of("\\/"); cut != std::string_view::npos) {
@@ -28,6 +28,7 @@ DosError Dos::FindFirst(std::string_view pattern, uint8_t attrMask, FindState& s
   state.generation = table->generation;
   state.mask = ParseDosMask(mask);
   state.attrMask = attrMask;
+  state.detail = detail;
   state.active = true;
   if (mask.find_first_of("*?") == std::string_view::npos) {
     if (uint32_t i = table->Find(mask); i != AliasTable::kNone) {
@@ -60,8 +61,8 @@ DosError Dos::FindNext(FindState& state, FindResult& out) {
 }
 
 // Name, mask and the type the listing gave first, as they cost nothing: only an entry
-// that will be given out is looked at on the host, so sizes, times and attributes are
-// those of now, not of when the table was built.
+// that will be given out is looked at on the host (none in a Listing search), so sizes,
+// times and attributes are those of now, not of when the table was built.
 DosError Dos::Scan(const AliasTable& table, FindState& state, FindResult& out) {
   constexpr uint8_t kAskable = kAttrHidden | kAttrSystem | kAttrDirectory;
   for (uint32_t end = std::min(table.size(), state.end); state.next < end; ++state.next) {
@@ -72,7 +73,11 @@ DosError Dos::Scan(const AliasTable& table, FindState& state, FindResult& out) {
     int listed = table.IsDirectory(state.next) ? kAttrDirectory : 0;
     if ((attr | listed) & ~state.attrMask & kAskable) continue;
     HostEntry st;
-    if (files_.Stat(JoinHostPath(state.dir, hostName), st) != DosError::None) continue;
+    if (state.detail == FindDetail::Listing) {
+      st.type = listed ? HostFileType::Directory : HostFileType::File;
+    } else if (files_.Stat(JoinHostPath(state.dir, hostName), st) != DosError::None) {
+      continue;
+    }
     if (st.type == HostFileType::Other) continue;
     attr |= st.type == HostFileType::Directory ? kAttrDirectory : kAttrArchive;
     if (st.readOnly) attr |= kAttrReadOnly;

@@ -233,6 +233,40 @@ TEST_F(DosFind, LooksAtTheHostOnlyForWhatItGivesOut) {
   EXPECT_EQ(counting.lists[tree / "c/LIST"], 5);  // once a search, the stamp being fresh
 }
 
+// A search by the listing alone gives the entries a full one gives, in the same order and
+// with the same kind, but looks at none of them: no read-only bit, size or time.
+TEST_F(DosFind, AListingSearchGivesTheSameEntriesWithoutLookingAtThem) {
+  ASSERT_EQ(::symlink("Sub Dir", (tree / "c/LIST/link to dir").c_str()), 0);
+  ASSERT_EQ(::symlink("locked.txt", (tree / "c/LIST/link to file").c_str()), 0);
+  dostest::CountingFiles counting;
+  pc::Dos other(counting, drives);
+  auto search = [&](const char* pattern, uint8_t attr, pc::FindDetail detail) {
+    std::vector<pc::FindResult> out;
+    pc::FindState state;
+    pc::FindResult r;
+    for (DosError e = other.FindFirst(pattern, attr, state, r, detail); e == DosError::None;
+         e = other.FindNext(state, r))
+      out.push_back(r);
+    return out;
+  };
+  for (const char* pattern : {"C:\\LIST\\*.*", "C:\\LIST\\*.ZIP", "C:\\LIST\\LINK*.*",
+                              "C:\\LIST\\locked.txt", "C:\\LIST\\Sub Dir"}) {
+    for (uint8_t attr : std::vector<uint8_t>{0x00, 0x02, 0x10, 0x3F}) {
+      const std::vector<pc::FindResult> full = search(pattern, attr, pc::FindDetail::Full);
+      counting.stats = 0;
+      const std::vector<pc::FindResult> listed = search(pattern, attr, pc::FindDetail::Listing);
+      EXPECT_EQ(counting.stats, 0) << pattern;
+      ASSERT_EQ(listed.size(), full.size()) << pattern << " attr " << int(attr);
+      for (size_t i = 0; i < full.size(); ++i) {
+        EXPECT_EQ(listed[i].name, full[i].name) << pattern;
+        EXPECT_EQ(listed[i].hostName, full[i].hostName) << pattern;
+        EXPECT_EQ(listed[i].attr, full[i].attr & ~pc::kAttrReadOnly) << full[i].hostName;
+        EXPECT_EQ(listed[i].size, 0u) << full[i].hostName;
+      }
+    }
+  }
+}
+
 TEST_F(DosFind, TwoSearchesDoNotDisturbEachOther) {
   pc::FindState zips, texts;
   pc::FindResult z, t;
