@@ -42,7 +42,9 @@ struct MatchWalk {
 
     pc::FindState state;
     pc::FindResult found;
-    pc::DosError e = dos.FindFirst(dir + std::string(mask), 0, state, found);
+    // zip looks at every file it is given, so the listing's names are enough here.
+    pc::DosError e =
+        dos.FindFirst(dir + std::string(mask), 0, state, found, pc::FindDetail::Listing);
     if (e == pc::DosError::PathNotFound)
       return UnreadableDirectory(hostDir) ? pc::DosError::AccessDenied : e;
     for (; e == pc::DosError::None; e = dos.FindNext(state, found)) {
@@ -52,8 +54,8 @@ struct MatchWalk {
     if (!recurse) return pc::DosError::None;
 
     std::vector<std::string> subdirs;
-    for (e = dos.FindFirst(dir + "*.*", pc::kAttrDirectory, state, found); e == pc::DosError::None;
-         e = dos.FindNext(state, found)) {
+    for (e = dos.FindFirst(dir + "*.*", pc::kAttrDirectory, state, found, pc::FindDetail::Listing);
+         e == pc::DosError::None; e = dos.FindNext(state, found)) {
       if ((found.attr & pc::kAttrDirectory) != 0) subdirs.push_back(found.name);
     }
     for (const std::string& sub : subdirs) {

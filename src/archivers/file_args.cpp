@@ -6,7 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <set>
+#include <unordered_set>
 
 #include "archivers/session.h"
 
@@ -89,7 +89,7 @@ class Gatherer {
   const Session& s_;
   bool recurse_;
   GatheredFiles& out_;
-  std::set<std::string> seen_;  // an alias and the long name of one file count once
+  std::unordered_set<std::string> seen_;  // an alias and the long name of one file count once
 };
 
 }  // namespace
