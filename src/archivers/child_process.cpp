@@ -27,6 +27,14 @@ using host::MakePipe;
 using host::MonotonicMs;
 using host::WriteAll;  // a terminal that went away does not change the child's result
 
+// Relayed output is passed on at most this long after its first byte came. Until then the
+// pipe is not watched, so the child's writes wake nobody and cost it little more than
+// writes to /dev/null; on a terminal each would cost a wake-up of the tty layer and of its
+// reader. The screen behind our terminal is shown at a slower pace than this anyway.
+constexpr int64_t kRelayHoldMs = 20;
+// A child that writes a line per file writes well below this in the time output is held.
+constexpr int kRelayPipeBytes = 1 << 20;
+
 std::vector<char*> CStrings(const std::vector<std::string>& strings) {
   std::vector<char*> out;
   out.reserve(strings.size() + 1);
@@ -115,6 +123,27 @@ ToolResult RunTool(const ToolRun& run) {
   if (inWrite.get() >= 0) ::fcntl(inWrite.get(), F_SETFL, O_NONBLOCK);
   size_t fed = 0;
   ShownLines shown(run.hiddenLines);
+  const bool relay = run.output == ToolRun::Output::Relay;
+  if (relay) {
+    ::fcntl(outRead.get(), F_SETFL, O_NONBLOCK);
+    // Where the system allows less, a fast child only waits for us now and then.
+    ::fcntl(outRead.get(), F_SETPIPE_SZ, kRelayPipeBytes);
+  }
+  int64_t flushAt = -1;  // Relay: when what the pipe holds is passed on
+  // Passes on all the pipe holds now, in writes as large as a pipe's whole buffer.
+  auto relayNow = [&] {
+    std::vector<char> buf(size_t{1} << 16);
+    while (outRead.get() >= 0) {
+      const ssize_t got = ::read(outRead.get(), buf.data(), buf.size());
+      if (got > 0) {
+        WriteAll(1, buf.data(), static_cast<size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        if (got == 0 || errno != EAGAIN) outRead.Close();  // the child's end has gone
+        break;
+      }
+    }
+    flushAt = -1;
+  };
   if (run.input == ToolRun::Input::Feed && run.feed.empty()) inWrite.Close();
 
   const int64_t deadline = run.timeLimitMs > 0 ? MonotonicMs() + run.timeLimitMs : -1;
@@ -144,11 +173,16 @@ ToolResult RunTool(const ToolRun& run) {
     }
     if (outRead.get() >= 0) {
       outSlot = static_cast<int>(n);
-      fds[n++] = {outRead.get(), POLLIN, 0};
+      // While relayed output is held, only the pipe's end wakes us.
+      fds[n++] = {outRead.get(), static_cast<short>(flushAt >= 0 ? 0 : POLLIN), 0};
     }
     if (n == 0 || (exited && outSlot < 0)) break;
 
     const int64_t now = MonotonicMs();
+    if (flushAt >= 0 && now >= flushAt) {
+      relayNow();
+      continue;
+    }
     int64_t wake = -1;
     if (exited) {
       if (drainUntil < 0) drainUntil = now + 2000;
@@ -169,7 +203,9 @@ ToolResult RunTool(const ToolRun& run) {
       }
       continue;
     }
-    const int timeout = wake < 0 || wake == INT64_MAX ? -1 : static_cast<int>(wake - now);
+    int timeout = wake < 0 || wake == INT64_MAX ? -1 : static_cast<int>(wake - now);
+    if (flushAt >= 0 && (timeout < 0 || flushAt - now < timeout))
+      timeout = static_cast<int>(flushAt - now);
     const int ready = ::poll(fds, n, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -185,7 +221,10 @@ ToolResult RunTool(const ToolRun& run) {
         inWrite.Close();  // all written, or the child stopped reading (EPIPE)
       }
     }
-    if (outSlot >= 0 && fds[outSlot].revents != 0) {
+    if (relay && outSlot >= 0 && fds[outSlot].revents != 0) {
+      if (flushAt >= 0) relayNow();  // the pipe's end: the rest at once
+      else flushAt = MonotonicMs() + kRelayHoldMs;
+    } else if (outSlot >= 0 && fds[outSlot].revents != 0) {
       char buf[16384];
       const ssize_t got = ::read(outRead.get(), buf, sizeof buf);
       if (got > 0) {
@@ -209,6 +248,7 @@ ToolResult RunTool(const ToolRun& run) {
     }
   }
 
+  if (relay) relayNow();
   // What we showed ends a line, so a message of ours that follows starts its own.
   if (run.output == ToolRun::Output::CaptureAndShow) {
     const std::string rest = shown.Finish();

@@ -21,8 +21,11 @@ struct ToolRun {
   std::string feed;  // Input::Feed: written to the child's stdin, which is then closed
 
   // Capture modes take stdout and stderr together; CaptureAndShow also copies them to our
-  // stdout as they come, ending with a line break.
-  enum class Output : uint8_t { Terminal, Capture, CaptureAndShow };
+  // stdout as they come, ending with a line break. Relay takes them together too and
+  // passes them on to our stdout unchanged, captured nowhere, gathered into a few large
+  // writes: a program that writes each line in pieces would cost the terminal a write and
+  // its reader a wake-up per piece.
+  enum class Output : uint8_t { Terminal, Capture, CaptureAndShow, Relay };
   Output output = Output::Terminal;
   std::vector<std::string> hiddenLines;  // CaptureAndShow: lines beginning so are not shown
 

@@ -25,6 +25,7 @@ int RunZip(const Session& s, std::vector<std::string> args, const std::vector<st
   run.env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Zip);
   run.input = ToolRun::Input::Feed;
   for (const std::string& name : names) run.feed += name + "\n";
+  run.output = ToolRun::Output::Relay;  // zip writes each line of progress in two pieces
   const ToolResult result = RunTool(run);
   if (std::string problem = RunProblem("zip", result); !problem.empty()) {
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
