@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "archivers/exit_codes.h"
 #include "harness.h"
@@ -109,6 +110,22 @@ TEST_F(PkzipCreate, MissingNamesAreWarningsAndTheRestGoesIn) {
   EXPECT_EQ(r.exitCode, archivers::kExitWarning);
   EXPECT_NE(r.output.find("GONE.TXT"), std::string::npos) << r.output;
   EXPECT_EQ(Entries(dir / "W.ZIP"), (std::vector<std::string>{"here.txt"}));
+}
+
+// zip's progress passes through us on its way to the terminal: every line whole, in order,
+// the last ones too, and with the terminal's line ends.
+TEST_F(PkzipCreate, EveryProgressLineReachesTheTerminal) {
+  std::string expected;
+  for (int i = 0; i < 400; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%03d.txt", i);
+    WriteFile(dir / name, "small\n");
+    expected += std::string("  adding: ") + name + " (stored 0%)\r\n";
+  }
+  const Result r = RunInPty(Staged("pkzip.exe"), {"MANY.ZIP", "*.TXT"}, dir.path(), {});
+  ASSERT_EQ(r.exitCode, kExitGood) << r.output;
+  EXPECT_EQ(r.output, expected);
+  EXPECT_EQ(Entries(dir / "MANY.ZIP").size(), 400u);
 }
 
 TEST_F(PkzipCreate, UpdateThenCommentFromTheTerminal) {

@@ -173,7 +173,21 @@ TEST_F(Workflows, CreateZipsTheMarkedFilesUnderTheirHostNames) {
   Start();
   CreateWithMarks("made.zip");
   Press("3");
-  AnyKeyBackTo("CREATE ZIP MENU");
+  Wait("PRESS Any Key To Continue . . .");
+  // zip's progress, passed on by pkzip.exe, from the top of the cleared screen in its colour
+  // (3, cyan on black), each line whole and in the order of the response file.
+  const std::string progress[] = {"  adding: Long-Report-2024.txt (deflated 100%)",
+                                  "  adding: a.txt (stored 0%)", "  adding: zz.txt (stored 0%)", ""};
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_EQ(term.RowText(row), progress[row] + std::string(80 - progress[row].size(), ' '))
+        << term.Dump();
+    for (int col = 0; col < static_cast<int>(progress[row].size()); ++col) {
+      const e2e::Cell cell = term.CellAt(col, row);
+      EXPECT_TRUE(cell.fg == 6 && cell.bg == 0) << "row " << row << " col " << col;
+    }
+  }
+  Press(" ");
+  Wait("CREATE ZIP MENU");
   const fs::path archive = Zips() / "made.zip";
   ASSERT_TRUE(fs::exists(archive)) << term.Dump();
   EXPECT_EQ(Slurp(dir / "@list.asc"), "LONG-R~1.TXT\r\nA.TXT\r\nZZ.TXT\r\n");
