@@ -81,7 +81,7 @@ struct Comments : ::testing::Test {
     Wait("ZIP COMMENTS MENU");
   }
   void Press(const std::string& bytes) {
-    term.Settle(350, 5000);
+    ASSERT_TRUE(term.WaitForInputWait(kWaitMs)) << term.Dump();
     term.Send(bytes);
   }
   void Wait(const std::string& text) {

@@ -34,10 +34,10 @@ struct MenuRun : ::testing::Test {
     std::string error;
     ASSERT_TRUE(term.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
     ASSERT_TRUE(term.WaitForText("PRESS Any Key To Continue", kStartMs)) << term.Dump();
-    term.Settle(400, 3000);
+    ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
     term.Send("x");
     ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kStartMs)) << term.Dump();
-    term.Settle(100, 2000);
+    ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
   }
   bool RowIs(const std::string& text) {
     for (int r = 0; r < term.Rows(); ++r) {
@@ -50,7 +50,8 @@ struct MenuRun : ::testing::Test {
   void QuitAndExpectCleanExit() {
     term.Send("6");
     ASSERT_TRUE(term.WaitForText("QUIT Program", kStartMs)) << term.Dump();
-    term.Settle(400, 3000);  // the prompt's alert empties the key queue first
+    // The prompt's alert empties the key queue first.
+    ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
     term.Send("y");
     std::optional<int> status = term.WaitExit(kStartMs);
     ASSERT_TRUE(status.has_value());
@@ -79,7 +80,7 @@ TEST_F(MenuRun, F3RunsTheShellInsideThePcScreenAndTheMenuComesBack) {
   EXPECT_TRUE(RowIs("7"));
   term.Send("exit\r");
   ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kStartMs)) << term.Dump();
-  term.Settle(100, 2000);
+  ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
   EXPECT_EQ(term.Text(28, 8, 19), item1);
   EXPECT_FALSE(term.ScreenContains("velsh$"));
   QuitAndExpectCleanExit();
@@ -100,8 +101,17 @@ struct ShellScreen : MenuRun {
   // What a command prints is made to differ from its typed line, so that the line does
   // not count as the output: "echo M_$((1+1))" prints M_2.
   bool Mark(const std::string& m) {
+    if (!AtPrompt()) return false;
     term.Send("echo " + m + "_$((1+1))\r");
     return term.WaitUntil([&] { return RowOf(m + "_2") >= 0; }, kStartMs);
+  }
+  // The shell has printed its prompt and waits for a line: what is typed from here on is
+  // echoed after the prompt, not before it.
+  bool AtPrompt() {
+    return term.WaitUntil(
+        [&] { return term.CursorCol() == 7 && term.RowText(term.CursorRow()).rfind("velsh$ ", 0) == 0 &&
+                     term.RowText(term.CursorRow()).find_first_not_of(' ', 7) == std::string::npos; },
+        kStartMs);
   }
   // Each line stands right below the one before it.
   void ExpectInOrder(const std::vector<std::string>& lines) {
@@ -112,10 +122,11 @@ struct ShellScreen : MenuRun {
           << lines[i] << "\n" << term.Dump();
   }
   void Clear() {
+    ASSERT_TRUE(AtPrompt()) << term.Dump();
     term.Send("clear; echo BEFORE\r");
     ASSERT_TRUE(term.WaitUntil([&] { return RowOf("BEFORE") == 0 && RowOf("velsh$ clear") < 0; }, kStartMs))
         << term.Dump();
-    term.Settle(50, 2000);
+    ASSERT_TRUE(AtPrompt()) << term.Dump();
   }
   void LeaveShell() {
     term.Send("exit\r");
@@ -163,7 +174,8 @@ TEST_P(FullScreenPrograms, LeaveThePcScreenAsTheyFoundIt) {
   term.Settle(200, 2000);
   term.Send(p.quit);
   ASSERT_TRUE(term.WaitUntil([&] { return !term.ScreenContains("root:"); }, kStartMs)) << term.Dump();
-  term.Settle(200, 2000);  // keys typed before the shell reads again would not be echoed
+  // Keys typed before the program has given the terminal back would not be echoed; Mark
+  // waits for the shell's next prompt, which comes only once the program has ended.
   ASSERT_TRUE(Mark("AFTER")) << term.Dump();
   ExpectInOrder({"BEFORE", "velsh$ " + std::string(p.command), "velsh$ echo AFTER", "AFTER_2"});
   LeaveShell();
@@ -179,11 +191,11 @@ TEST_F(MenuRun, ClickOnQuitThenYEndsWithExitCodeZero) {
   Start();
   EXPECT_EQ(term.Screen().mouse, 3);
   EXPECT_TRUE(term.Screen().mouseSgr);
-  term.Send("\x1b[<0;31;14M");  // press on "6. QUIT", row 14
-  term.Settle(50, 500);
-  term.Send("\x1b[<0;31;14m");
+  // A quick click on "6. QUIT", row 14: the release follows the press at once, and the
+  // driver latches the press however late the program looks.
+  term.Send("\x1b[<0;31;14M\x1b[<0;31;14m");
   ASSERT_TRUE(term.WaitForText("QUIT Program", kStartMs)) << term.Dump();
-  term.Settle(400, 3000);
+  ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
   term.Send("y");
   std::optional<int> status = term.WaitExit(kStartMs);
   ASSERT_TRUE(status.has_value());
@@ -203,7 +215,7 @@ TEST_F(MenuRun, MissingInterpreterGivesTheErrorLine) {
   ASSERT_TRUE(term.WaitForText(ui::kErrorLineText, kStartMs))
       << term.Dump();
   ASSERT_TRUE(term.WaitForText("PRESS Any Key To Continue . . .", kStartMs)) << term.Dump();
-  term.Settle(400, 3000);
+  ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
   term.Send(" ");
   ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kStartMs)) << term.Dump();
   QuitAndExpectCleanExit();

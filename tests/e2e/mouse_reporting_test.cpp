@@ -49,11 +49,11 @@ TEST_P(MouseReporting, IsOnOnlyWhereTheMouseIsRead) {
   ASSERT_TRUE(term_.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir_.string(), error))
       << error;
   ASSERT_TRUE(term_.WaitForText("PRESS Any Key To Continue", kStartMs)) << term_.Dump();
-  term_.Settle(400, 3000);
+  ASSERT_TRUE(term_.WaitForInputWait(kStartMs)) << term_.Dump();
   EXPECT_EQ(term_.Screen().mouse, c.mouseRead ? 3 : 0);
   term_.Send("x");
   ASSERT_TRUE(term_.WaitForText("Please Enter Your Choice", kStartMs)) << term_.Dump();
-  term_.Settle(100, 2000);
+  ASSERT_TRUE(term_.WaitForInputWait(kStartMs)) << term_.Dump();
   EXPECT_EQ(term_.Screen().mouse, c.mouseRead ? 3 : 0);
   EXPECT_EQ(term_.Screen().mouseSgr, c.mouseRead);
   std::string_view notice = c.mouseRead ? app::kMainMenuNotice : app::kMainMenuKeysNotice;
@@ -63,11 +63,11 @@ TEST_P(MouseReporting, IsOnOnlyWhereTheMouseIsRead) {
   // A child program gets no reports; back from it, the menu has them as before.
   term_.Send("\x1bOR");  // F3
   ASSERT_TRUE(term_.WaitUntil([&] { return !term_.ScreenContains("Please Enter Your Choice"); }, kStartMs));
-  term_.Settle(200, 2000);
-  EXPECT_EQ(term_.Screen().mouse, 0);
+  // The shell cannot end before it is told to, so this holds while it runs.
+  EXPECT_TRUE(term_.WaitUntil([&] { return term_.Screen().mouse == 0; }, kStartMs)) << term_.Screen().mouse;
   term_.Send("exit\r");
   ASSERT_TRUE(term_.WaitForText("Please Enter Your Choice", kStartMs)) << term_.Dump();
-  term_.Settle(100, 2000);
+  ASSERT_TRUE(term_.WaitForInputWait(kStartMs)) << term_.Dump();
   EXPECT_EQ(term_.Screen().mouse, c.mouseRead ? 3 : 0);
   if (!c.mouseRead) {
     // Not even for a moment.

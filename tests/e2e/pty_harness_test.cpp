@@ -10,6 +10,9 @@ namespace {
 
 const std::vector<std::string> kEnv = {"PATH=/usr/bin:/bin", "TERM=xterm-256color",
                                        "LANG=C.UTF-8"};
+// Every wait ends as soon as what it waits for has happened; the deadline only bounds a
+// machine that is busy with other work.
+constexpr int kWaitMs = 10000;
 
 TEST(PtyTerminal, ReadsCharactersColoursAndExitStatus) {
   PtyTerminal t(40, 10);
@@ -18,7 +21,7 @@ TEST(PtyTerminal, ReadsCharactersColoursAndExitStatus) {
                        "printf '\\033[2;3H\\033[1;34;43mhi\\033[0m \\342\\224\\200\\n'; exit 7"},
                       kEnv, "/", error))
       << error;
-  auto st = t.WaitExit(5000);
+  auto st = t.WaitExit(kWaitMs);
   ASSERT_TRUE(st.has_value());
   EXPECT_TRUE(WIFEXITED(*st));
   EXPECT_EQ(WEXITSTATUS(*st), 7);
@@ -39,10 +42,10 @@ TEST(PtyTerminal, SendsKeysAndSeesTheTerminalModes) {
   termios before = t.ModesBefore();
   EXPECT_TRUE(before.c_lflag & ICANON);
   t.Send("hello\r");
-  ASSERT_TRUE(t.WaitForText("hello", 3000)) << t.Dump();
+  ASSERT_TRUE(t.WaitForText("hello", kWaitMs)) << t.Dump();
   EXPECT_TRUE(SameModes(t.Modes(), before));
   t.Send("\x04");  // end of file
-  auto st = t.WaitExit(3000);
+  auto st = t.WaitExit(kWaitMs);
   ASSERT_TRUE(st.has_value());
   EXPECT_EQ(WEXITSTATUS(*st), 0);
 }
@@ -50,13 +53,15 @@ TEST(PtyTerminal, SendsKeysAndSeesTheTerminalModes) {
 TEST(PtyTerminal, SeesModeChangesAResizeAndASignal) {
   PtyTerminal t(40, 10);
   std::string error;
+  // The trap is set before the bell, so a resize sent once the bell has come is never
+  // lost to the shell's default of ignoring the signal.
   ASSERT_TRUE(t.Start({"/bin/sh", "-c",
-                       "stty raw -echo; printf '\\033[?1049h\\033[?25l\\033[?1003h\\033[?1006h"
-                       "\\033[6n\\a'; trap 'stty size; exit 0' WINCH; "
+                       "trap 'stty size; exit 0' WINCH; stty raw -echo; "
+                       "printf '\\033[?1049h\\033[?25l\\033[?1003h\\033[?1006h\\033[6n\\a'; "
                        "while :; do sleep 0.05; done"},
                       kEnv, "/", error))
       << error;
-  ASSERT_TRUE(t.WaitUntil([&] { return t.Bells() == 1; }, 3000));
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Bells() == 1; }, kWaitMs)) << t.Dump();
   ScreenModes m = t.Screen();
   EXPECT_TRUE(m.altScreen);
   EXPECT_FALSE(m.cursorVisible);
@@ -64,8 +69,8 @@ TEST(PtyTerminal, SeesModeChangesAResizeAndASignal) {
   EXPECT_TRUE(m.mouseSgr);
   EXPECT_FALSE(t.Modes().c_lflag & ECHO);
   t.Resize(50, 12);
-  ASSERT_TRUE(t.WaitForText("12 50", 3000)) << t.Dump();
-  auto st = t.WaitExit(3000);
+  ASSERT_TRUE(t.WaitForText("12 50", kWaitMs)) << t.Dump();
+  auto st = t.WaitExit(kWaitMs);
   ASSERT_TRUE(st.has_value());
   EXPECT_EQ(WEXITSTATUS(*st), 0);
 }
@@ -79,8 +84,8 @@ TEST(PtyTerminal, AnswersTheQueriesATerminalAnswers) {
                        "dd bs=1 count=6 2>/dev/null | tr '\\033' E"},
                       kEnv, "/", error))
       << error;
-  ASSERT_TRUE(t.WaitForText("E[3;5R", 3000)) << t.Dump();
-  ASSERT_TRUE(t.WaitExit(3000).has_value());
+  ASSERT_TRUE(t.WaitForText("E[3;5R", kWaitMs)) << t.Dump();
+  ASSERT_TRUE(t.WaitExit(kWaitMs).has_value());
 }
 
 TEST(PtyTerminal, ReportsAProgramKilledByASignal) {
@@ -88,7 +93,7 @@ TEST(PtyTerminal, ReportsAProgramKilledByASignal) {
   std::string error;
   ASSERT_TRUE(t.Start({"/bin/sleep", "30"}, kEnv, "/", error)) << error;
   t.Signal(SIGTERM);
-  auto st = t.WaitExit(3000);
+  auto st = t.WaitExit(kWaitMs);
   ASSERT_TRUE(st.has_value());
   ASSERT_TRUE(WIFSIGNALED(*st));
   EXPECT_EQ(WTERMSIG(*st), SIGTERM);
@@ -100,11 +105,13 @@ TEST(PtyTerminal, MeasuresTheCpuAProgramUses) {
   ASSERT_TRUE(busy.Start({"/bin/sh", "-c", "while :; do :; done"}, kEnv, "/", error)) << error;
   ASSERT_TRUE(idle.Start({"/bin/sleep", "30"}, kEnv, "/", error)) << error;
   double busyStart = busy.CpuSeconds(), idleStart = idle.CpuSeconds();
-  busy.Pump(1000);
-  EXPECT_GT(busy.CpuSeconds() - busyStart, 0.1);  // even on a loaded machine
+  // A loaded machine may give the busy loop only a sliver of a core, so wait for its
+  // tenth of a second rather than for a fixed span; the idle one stays near zero however
+  // long that takes.
+  EXPECT_TRUE(busy.WaitUntil([&] { return busy.CpuSeconds() - busyStart > 0.1; }, kWaitMs));
   EXPECT_LT(idle.CpuSeconds() - idleStart, 0.05);
   busy.Signal(SIGKILL);
-  ASSERT_TRUE(busy.WaitExit(3000).has_value());
+  ASSERT_TRUE(busy.WaitExit(kWaitMs).has_value());
   EXPECT_GT(busy.CpuSeconds(), 0.1);  // after the end, from the exit's resource usage
 }
 

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -177,6 +178,7 @@ bool PtyTerminal::Start(const std::vector<std::string>& argv, const std::vector<
 }
 
 void PtyTerminal::Send(std::string_view bytes) {
+  asleepAtSend_ = TimesAsleep();
   while (!bytes.empty() && master_ >= 0) {
     ssize_t w = write(master_, bytes.data(), bytes.size());
     if (w < 0 && errno == EINTR) continue;
@@ -249,6 +251,54 @@ void PtyTerminal::Settle(int quietMs, int timeoutMs) {
   while (NowMs() < end) {
     if (!Pump(quietMs)) return;
   }
+}
+
+bool PtyTerminal::Sleeps(bool untilInput) const {
+  if (pid_ <= 0 || status_) return false;
+  // The system call the program's main thread sleeps in, with its arguments; "running"
+  // while it runs.
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/syscall");
+  long nr = -1;
+  unsigned long long args[4] = {};
+  if (!(in >> nr >> std::hex >> args[0] >> args[1] >> args[2] >> args[3])) return false;
+  if (args[1] == 0) return false;  // a poll on no descriptor is a plain pause
+#ifdef SYS_poll
+  if (nr == SYS_poll) return !untilInput || static_cast<int>(args[2] & 0xffffffffu) < 0;
+#endif
+  if (nr == SYS_ppoll) return !untilInput || args[2] == 0;
+  return false;
+}
+
+bool PtyTerminal::WaitForSleep(int timeoutMs) {
+  return WaitUntil(
+      [&] {
+        if (!Sleeps(false)) return false;
+        Pump(0);  // asleep, it adds nothing to what is already on its way
+        return true;
+      },
+      timeoutMs);
+}
+
+bool PtyTerminal::WaitForInputWait(int timeoutMs) {
+  return WaitUntil(
+      [&] {
+        // The count is read on both sides, so the sleep seen is the one counted: a sleep
+        // begun before the last key reached it does not count.
+        long before = TimesAsleep();
+        if (before <= asleepAtSend_ || !Sleeps(true) || TimesAsleep() != before) return false;
+        Pump(0);
+        return true;
+      },
+      timeoutMs);
+}
+
+long PtyTerminal::TimesAsleep() const {
+  if (pid_ <= 0 || status_) return -1;
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+  const std::string key = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+  return -1;
 }
 
 Cell PtyTerminal::CellAt(int col, int row) const {

@@ -62,6 +62,21 @@ class PtyTerminal {
   bool WaitForText(std::string_view utf8, int timeoutMs);
   // Pumps until the program has written nothing for quietMs (or timeoutMs pass).
   void Settle(int quietMs, int timeoutMs);
+  // Whether the program sleeps waiting for input, the only thing it sleeps in; with
+  // untilInput, only a wait that has no deadline: it has done everything it had to do and
+  // takes the next key as it comes. A wait with a deadline (a delay, an Esc waiting for
+  // the rest of its key) still has something to do when it ends.
+  bool Sleeps(bool untilInput) const;
+  // Pumps until the program sleeps, with all it wrote taken in: what it has drawn so far
+  // is all on the screen. Unlike a quiet spell this does not depend on how fast a loaded
+  // machine runs the program.
+  bool WaitForSleep(int timeoutMs);
+  // Pumps until the program sleeps with no deadline, and has gone to sleep again since the
+  // last Send, so the key it was sent has been dealt with, and a key sent next is taken
+  // and never one a prompt's flush throws away.
+  bool WaitForInputWait(int timeoutMs);
+  // How many times the program has gone to sleep; -1 once it has ended.
+  long TimesAsleep() const;
 
   int Cols() const { return cols_; }
   int Rows() const { return rows_; }
@@ -109,6 +124,7 @@ class PtyTerminal {
   VTermScreen* screen_ = nullptr;
   std::string output_;
   int bells_ = 0;
+  long asleepAtSend_ = -1;
   bool altScreen_ = false;
   bool cursorVisible_ = true;
   int mouse_ = 0;

@@ -48,7 +48,7 @@ class Startup : public ::testing::Test {
   }
   // A prompt sounds its alert and empties the key queue before it waits; a key sent
   // sooner is thrown away, as on the PC.
-  void SettleIntoTheWait() { term_->Settle(400, kTimeout); }
+  void SettleIntoTheWait() { ASSERT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump(); }
   void WaitForPrompt() {
     ASSERT_TRUE(term_->WaitForText(kPrompt, kTimeout)) << term_->Dump();
     SettleIntoTheWait();
@@ -137,7 +137,7 @@ TEST_F(Startup, TitleScreenThenClosingScreenAndExitCodeZero) {
   // A key: the lower part clears, the mouse line and the trademark box appear.
   term_->Send("x");
   ASSERT_TRUE(term_->WaitForText(std::string(app::kTrademarkAddress), kTimeout)) << term_->Dump();
-  term_->Settle(100, kTimeout);
+  ASSERT_TRUE(term_->WaitForSleep(kTimeout)) << term_->Dump();
   for (int row = 1; row <= 14; ++row) {
     std::string_view line = app::kTitleLines[static_cast<size_t>(row - 1)];
     EXPECT_EQ(At(static_cast<int>((80 - line.size()) / 2) + 1, row, line.size()), line) << row;
@@ -195,7 +195,7 @@ TEST_F(Startup, NoColorGivesMonochromeMode) {
 
   term_->Send("x");
   ASSERT_TRUE(term_->WaitForText(std::string(app::kTrademarkAddress), kTimeout)) << term_->Dump();
-  term_->Settle(100, kTimeout);
+  ASSERT_TRUE(term_->WaitForSleep(kTimeout)) << term_->Dump();
   EXPECT_TRUE(Blank(5, 16, 71));  // no mouse line in mode 7
   ExpectFrame(4, 76, 18, 23, -1, -1);
   QuitFromTheMainMenu();

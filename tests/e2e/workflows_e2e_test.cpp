@@ -101,22 +101,22 @@ struct Workflows : ::testing::Test {
     }
     Wait("Please Enter Your Choice");
   }
-  // Sends once the program has gone quiet, so a flush at the top of its loop or a prompt's
-  // alert cannot swallow the keys.
+  // Sends once the program waits for input, so a flush at the top of its loop or a
+  // prompt's alert cannot swallow the keys.
   void Press(const std::string& bytes) {
-    term.Settle(350, 5000);
+    ASSERT_TRUE(term.WaitForInputWait(kWaitMs)) << term.Dump();
     term.Send(bytes);
   }
   void Wait(const std::string& text) {
     ASSERT_TRUE(term.WaitForText(text, kWaitMs)) << "waiting for " << text << "\n" << term.Dump();
   }
   // A click of the left button on a cell counted from (1, 1).
+  // A quick one: the release follows the press at once. The mouse driver latches the
+  // press, so the program sees it however late it looks, while a button still held when
+  // it looks again, as a loaded machine could make a slower click, would count twice.
   void Click(int col, int row) {
-    term.Settle(350, 5000);
     const std::string at = std::to_string(col) + ";" + std::to_string(row);
-    term.Send("\x1b[<0;" + at + "M");
-    term.Settle(80, 500);
-    term.Send("\x1b[<0;" + at + "m");
+    Press("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
   }
   void AnyKeyBackTo(const std::string& menuTitle) {
     Wait("PRESS Any Key To Continue . . .");
