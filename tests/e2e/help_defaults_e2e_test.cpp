@@ -46,22 +46,22 @@ struct HelpDefaultsRun : ::testing::Test {
     std::string error;
     ASSERT_TRUE(term->Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
     ASSERT_TRUE(term->WaitForText("PRESS Any Key To Continue", kWaitMs)) << term->Dump();
-    term->Settle(400, 3000);
+    ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
     term->Send("x");
     ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
-    term->Settle(100, 2000);
+    ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
   }
-  // Sends keys and waits until the screen has taken them in.
-  void Keys(const std::string& keys, int quietMs = 150) {
+  // Sends keys and waits until the program has dealt with them and waits for more.
+  void Keys(const std::string& keys) {
     term->Send(keys);
-    term->Settle(quietMs, 3000);
+    ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
   }
   // Zero-based row of the first line of the help text area.
   std::string HelpRow(int row) { return term->Text(18, row - 1, 46); }
   void Quit() {
-    Keys("6", 400);
+    Keys("6");
     ASSERT_TRUE(term->WaitForText("QUIT Program", kWaitMs)) << term->Dump();
-    term->Settle(400, 3000);
+    ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
     term->Send("y");
     std::optional<int> status = term->WaitExit(kWaitMs);
     ASSERT_TRUE(status.has_value());
@@ -95,13 +95,14 @@ TEST_F(HelpDefaultsRun, F10ShowsTheMainMenuSectionPgDnTurnsAndZipInfoRunsTheArch
   Keys(kPgDn);
   ASSERT_TRUE(term->WaitUntil([&] { return HelpRow(5) == Padded(body[14]); }, kWaitMs)) << term->Dump();
   // ZIP INFO: the section's archiver prints its own switches, then the key prompt.
-  Keys("?", 400);
+  Keys("?");
   ASSERT_TRUE(term->WaitForText("PKZIP   puts files into a ZIP archive", kWaitMs)) << term->Dump();
   ASSERT_TRUE(term->WaitForText("PRESS Any Key To Continue . . .", kWaitMs)) << term->Dump();
-  term->Settle(400, 3000);
-  Keys(" ", 400);
+  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
+  Keys(" ");
   ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
-  term->Settle(400, 3000);  // the viewer empties the key queue as it closes
+  // The viewer empties the key queue as it closes.
+  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
   EXPECT_EQ(term->RowText(8), menuRow);
   EXPECT_NE(term->Text(38, 2, 4), "HELP");
   Quit();
@@ -111,24 +112,24 @@ TEST_F(HelpDefaultsRun, F10InTheUnzipMenuShowsItsSectionAndZipInfoRunsPkunzip) {
   Start();
   const std::vector<std::string> body = ShippedSection("**unzip**");
   ASSERT_GT(body.size(), 14u);
-  Keys("2", 300);
+  Keys("2");
   ASSERT_TRUE(term->WaitForText("THE UNZIPPER MENU", kWaitMs)) << term->Dump();
-  term->Settle(300, 3000);
+  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
   const std::string menuRow = term->RowText(3);
   Keys(kF10);
   ASSERT_TRUE(term->WaitUntil([&] { return HelpRow(5) == Padded(body[0]); }, kWaitMs)) << term->Dump();
   Keys(kPgDn);
   ASSERT_TRUE(term->WaitUntil([&] { return HelpRow(5) == Padded(body[14]); }, kWaitMs)) << term->Dump();
-  Keys("?", 400);
+  Keys("?");
   ASSERT_TRUE(term->WaitForText("PKUNZIP   unpacks or tests a ZIP archive", kWaitMs)) << term->Dump();
   ASSERT_TRUE(term->WaitForText("PRESS Any Key To Continue . . .", kWaitMs)) << term->Dump();
-  term->Settle(400, 3000);
-  Keys(" ", 400);
+  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
+  Keys(" ");
   ASSERT_TRUE(term->WaitForText("THE UNZIPPER MENU", kWaitMs)) << term->Dump();
-  term->Settle(400, 3000);
+  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
   EXPECT_EQ(term->RowText(3), menuRow);
   EXPECT_NE(term->Text(38, 2, 4), "HELP");
-  Keys("\x1b", 400);
+  Keys("\x1b");
   ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
   Quit();
 }
@@ -152,7 +153,7 @@ TEST_F(HelpDefaultsRun, F5SavesATargetPathAndAPasswordThatTheNextStartLoads) {
   EXPECT_EQ(term->Text(34, 18, 10), "********* ");
   Keys("\x1b");
   ASSERT_TRUE(term->WaitForText("SAVE DEFAULTS TO ZIP PRGM. DIR  (Y/N) : ", kWaitMs)) << term->Dump();
-  Keys("y", 300);
+  Keys("y");
   ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
   Quit();
 
@@ -178,18 +179,18 @@ TEST_F(HelpDefaultsRun, F5SavesATargetPathAndAPasswordThatTheNextStartLoads) {
   // The next start in the same directory loads it: the Unzip menu's default paths show the
   // new target, and the editor the new password's length.
   Start();
-  Keys("2", 300);
+  Keys("2");
   ASSERT_TRUE(term->WaitForText("THE UNZIPPER MENU", kWaitMs)) << term->Dump();
-  term->Settle(300, 3000);
+  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
   EXPECT_EQ(term->Text(9, 17, 41), " ZIPUP FILE TARGET PATH: C:\\TMP\\ARCHIVES\\") << term->Dump();
   Keys(kF5);
   ASSERT_TRUE(term->WaitForText("DEFAULT    PARAMETERS", kWaitMs)) << term->Dump();
   EXPECT_EQ(term->Text(34, 10, 16), "C:\\TMP\\ARCHIVES\\");
   EXPECT_EQ(term->Text(34, 18, 10), "********* ");
-  Keys("\x1b", 300);
+  Keys("\x1b");
   ASSERT_TRUE(term->WaitForText("THE UNZIPPER MENU", kWaitMs)) << term->Dump();
-  term->Settle(300, 3000);
-  Keys("\x1b", 300);
+  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
+  Keys("\x1b");
   ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
   Quit();
 }
@@ -202,12 +203,12 @@ TEST_F(HelpDefaultsRun, F3InTheEditorRunsTheShellAndComesBackToTheEditor) {
   const std::string row10 = term->RowText(9);
   Keys(kF3);
   ASSERT_TRUE(term->WaitForText("velsh$", kWaitMs)) << term->Dump();
-  Keys("exit\r", 300);
+  Keys("exit\r");
   ASSERT_TRUE(term->WaitForText("DEFAULT    PARAMETERS", kWaitMs)) << term->Dump();
-  term->Settle(200, 3000);
+  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
   EXPECT_EQ(term->RowText(9), row10);
   EXPECT_FALSE(term->ScreenContains("velsh$"));
-  Keys("\x1b", 300);
+  Keys("\x1b");
   ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
   Quit();
 }

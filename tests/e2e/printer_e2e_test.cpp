@@ -52,13 +52,13 @@ struct PrintRun : ::testing::Test {
     std::string error;
     ASSERT_TRUE(term.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
     ASSERT_TRUE(term.WaitForText("PRESS Any Key To Continue", kWaitMs)) << term.Dump();
-    term.Settle(400, 3000);
+    ASSERT_TRUE(term.WaitForInputWait(kWaitMs)) << term.Dump();
     term.Send("x");
     ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kWaitMs)) << term.Dump();
-    term.Settle(100, 2000);
+    ASSERT_TRUE(term.WaitForInputWait(kWaitMs)) << term.Dump();
     term.Send("5");
     ASSERT_TRUE(term.WaitForText("PRODUCT  REGISTRATION", kWaitMs)) << term.Dump();
-    term.Settle(100, 2000);
+    ASSERT_TRUE(term.WaitForInputWait(kWaitMs)) << term.Dump();
   }
   // F4; true when the red box came, and how long it took.
   bool PrintGivesTheBox(std::chrono::milliseconds& took) {
@@ -69,16 +69,18 @@ struct PrintRun : ::testing::Test {
     RecordProperty("ms_to_red_box", static_cast<int>(took.count()));
     return shown;
   }
-  // F4 with a ready printer: no box, and the form is still there.
+  // F4 with a ready printer: no box, and the form is still there once the program, done
+  // with the print, waits for the next key.
   void PrintQuietly() {
     term.Send(kF4);
-    term.Settle(300, 3000);
+    ASSERT_TRUE(term.WaitForInputWait(kWaitMs)) << term.Dump();
     EXPECT_FALSE(term.ScreenContains(kErrorText)) << term.Dump();
     EXPECT_TRUE(term.ScreenContains("PRODUCT  REGISTRATION")) << term.Dump();
   }
   // Esc closes the box and, taken by the form next, leaves it; the menu comes back.
   void LeaveThroughTheBox() {
-    term.Settle(400, 3000);  // the box's alert empties the key queue first
+    // The box's alert empties the key queue first.
+    ASSERT_TRUE(term.WaitForInputWait(kWaitMs)) << term.Dump();
     term.Send("\x1b");
     ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kWaitMs)) << term.Dump();
   }

@@ -43,8 +43,10 @@ class HostProbe : public ::testing::Test {
     ASSERT_TRUE(term_->Start(argv, Env(extraEnv), "/", error)) << error;
     if (ready != nullptr) {
       ASSERT_TRUE(term_->WaitForText(ready, kTimeout)) << term_->Dump();
+      ASSERT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();
+    } else {
+      term_->Settle(50, kTimeout);
     }
-    term_->Settle(50, kTimeout);
   }
   // The PC screen stands centred on a larger terminal.
   int Left() const { return (term_->Cols() - 80) / 2; }
@@ -56,7 +58,7 @@ class HostProbe : public ::testing::Test {
     term_->Send(bytes);
     std::string want = "events=" + std::to_string(events_);
     EXPECT_TRUE(term_->WaitForText(want, kTimeout)) << "no event for " << bytes.substr(1);
-    term_->Settle(20, kTimeout);
+    EXPECT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();
     std::string e = Event();
     while (!e.empty() && e.back() == ' ') e.pop_back();
     return e;
@@ -142,7 +144,7 @@ TEST_F(HostProbe, ModeSevenOnAColourTerminalIsMonochrome) {
   Run();
   term_->Send("m");
   ASSERT_TRUE(term_->WaitForText("mode=7", kTimeout));
-  term_->Settle(50, kTimeout);
+  ASSERT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();
   Cell underline = term_->CellAt(1, 11);
   EXPECT_TRUE(underline.underline);
   EXPECT_EQ(underline.fg, 7);
@@ -256,7 +258,7 @@ TEST_F(HostProbe, OnlyWhatChangedIsSent) {
   auto bytesFor = [&](const char* key) {
     size_t before = term_->Output().size();
     term_->Send(key);
-    term_->Settle(100, kTimeout);
+    EXPECT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();
     return term_->Output().size() - before;
   };
   EXPECT_EQ(bytesFor("r"), 0u);
@@ -343,7 +345,7 @@ TEST_F(HostProbe, AStopThatCannotHappenLeavesTheProgramRunningOnItsTerminal) {
       [&] { return term_->Output().find("\x1b[?1049l", before) != std::string::npos; }, kTimeout));
   ASSERT_TRUE(term_->WaitUntil([&] { return term_->Screen().altScreen; }, kTimeout));
   ASSERT_TRUE(term_->WaitForText("mode=3", kTimeout)) << term_->Dump();
-  term_->Settle(50, kTimeout);
+  ASSERT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();
   EXPECT_FALSE(SameModes(term_->Modes(), term_->ModesBefore()));
   EXPECT_EQ(term_->Cp437At(213 % 32, 2 + 213 / 32), 213);
   EXPECT_EQ(SendOne("\x03"), "key 03 2E");  // raw again
@@ -359,7 +361,7 @@ TEST_F(HostProbe, AfterAStopTheScreenIsDrawnAgain) {
   ASSERT_FALSE(term_->ScreenContains("mode=3"));
   term_->Signal(SIGCONT);
   ASSERT_TRUE(term_->WaitForText("mode=3", kTimeout)) << term_->Dump();
-  term_->Settle(50, kTimeout);
+  ASSERT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();
   EXPECT_EQ(term_->Cp437At(213 % 32, 2 + 213 / 32), 213);
   EXPECT_EQ(term_->CellAt(15, 12).bg, host::AnsiColour(1));
   EXPECT_EQ(SendOne("a"), "key 61 1E");
@@ -373,7 +375,7 @@ TEST_F(HostProbe, ASmallTerminalAsksToBeEnlargedAndHoldsInputUntilItIs) {
       << term_->Dump();
   EXPECT_FALSE(term_->ScreenContains("mode=3"));
   term_->Send("a");
-  term_->Settle(100, kTimeout);
+  ASSERT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();
   EXPECT_FALSE(term_->ScreenContains("events=1"));
   term_->Resize(90, 30);
   ASSERT_TRUE(term_->WaitForText("events=1", kTimeout)) << term_->Dump();
@@ -413,7 +415,7 @@ TEST_F(HostProbe, ALargerTerminalShowsThePcScreenCentredAndClicksLandOnItsCells)
   term_->Resize(120, 40);  // centred anew, nothing left where it stood
   ASSERT_TRUE(term_->WaitUntil([&] { return term_->Text(20, 7, 6) == "mode=3"; }, kTimeout))
       << term_->Dump();
-  term_->Settle(50, kTimeout);
+  ASSERT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();
   EXPECT_EQ(term_->Text(10, 3, 10), std::string(10, ' '));
   EXPECT_EQ(term_->Cp437At(20 + 213 % 32, 7 + 2 + 213 / 32), 213);
   EXPECT_EQ(term_->CursorCol(), 20 + 10);
