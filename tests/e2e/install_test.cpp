@@ -48,16 +48,16 @@ class Installed : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(term_.Start({root_ + "/bin/velmore"}, env, user_.path(), error)) << error;
     ASSERT_TRUE(term_.WaitForText("PRESS Any Key To Continue", kStartMs)) << term_.Dump();
-    term_.Settle(400, 3000);
+    ASSERT_TRUE(term_.WaitForInputWait(kStartMs)) << term_.Dump();
     term_.Send("x");
     ASSERT_TRUE(term_.WaitForText("Please Enter Your Choice", kStartMs)) << term_.Dump();
-    term_.Settle(100, 2000);
+    ASSERT_TRUE(term_.WaitForInputWait(kStartMs)) << term_.Dump();
   }
 
-  // Sends once the program has gone quiet, so the flush at the top of a menu's loop or a
+  // Sends once the program waits for input, so the flush at the top of a menu's loop or a
   // prompt's alert cannot swallow the keys.
   void Press(const std::string& bytes) {
-    term_.Settle(350, 5000);
+    ASSERT_TRUE(term_.WaitForInputWait(kWaitMs)) << term_.Dump();
     term_.Send(bytes);
   }
   void Wait(const std::string& text) {
