@@ -115,6 +115,32 @@ TEST(PtyTerminal, MeasuresTheCpuAProgramUses) {
   EXPECT_GT(busy.CpuSeconds(), 0.1);  // after the end, from the exit's resource usage
 }
 
+TEST(PtyTerminal, TellsAWaitForInputFromAWaitWithADeadline) {
+  PtyTerminal t(40, 10);
+  std::string error;
+  // A timed wait on the terminal, then an open-ended one; a line read, then another.
+  ASSERT_TRUE(t.Start({"/usr/bin/python3", "-c",
+                       "import select, sys\n"
+                       "p = select.poll(); p.register(0, select.POLLIN)\n"
+                       "print('ready', flush=True); p.poll(500)\n"
+                       "print('timed', flush=True); p.poll()\n"
+                       "sys.stdin.readline(); print('got', flush=True); p.poll()\n"},
+                      kEnv, "/", error))
+      << error;
+  ASSERT_TRUE(t.WaitForText("ready", kWaitMs)) << t.Dump();
+  ASSERT_TRUE(t.WaitForSleep(kWaitMs));
+  ASSERT_TRUE(t.WaitForInputWait(kWaitMs)) << t.Dump();
+  EXPECT_TRUE(t.ScreenContains("timed")) << t.Dump();
+  EXPECT_TRUE(t.Sleeps(true));
+  // The wait it was in when the line was sent does not count.
+  t.Send("x\r");
+  ASSERT_TRUE(t.WaitForInputWait(kWaitMs)) << t.Dump();
+  EXPECT_TRUE(t.ScreenContains("got")) << t.Dump();
+  t.Signal(SIGTERM);
+  ASSERT_TRUE(t.WaitExit(kWaitMs).has_value());
+  EXPECT_FALSE(t.Sleeps(false));
+}
+
 TEST(PtyTerminal, FailsClearlyForAProgramThatDoesNotExist) {
   PtyTerminal t;
   std::string error;

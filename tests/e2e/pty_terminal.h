@@ -62,18 +62,19 @@ class PtyTerminal {
   bool WaitForText(std::string_view utf8, int timeoutMs);
   // Pumps until the program has written nothing for quietMs (or timeoutMs pass).
   void Settle(int quietMs, int timeoutMs);
-  // Whether the program sleeps waiting for input, the only thing it sleeps in; with
-  // untilInput, only a wait that has no deadline: it has done everything it had to do and
-  // takes the next key as it comes. A wait with a deadline (a delay, an Esc waiting for
-  // the rest of its key) still has something to do when it ends.
+  // Whether the program's main thread sleeps in a poll on its descriptors, where a program
+  // on a terminal waits, for input or for a while; with untilInput, only in a poll with no
+  // deadline: it has done everything it had to do and takes the next key as it comes. A
+  // wait with a deadline (a delay, an Esc waiting for the rest of its key) still has
+  // something to do when it ends.
   bool Sleeps(bool untilInput) const;
   // Pumps until the program sleeps, with all it wrote taken in: what it has drawn so far
   // is all on the screen. Unlike a quiet spell this does not depend on how fast a loaded
   // machine runs the program.
   bool WaitForSleep(int timeoutMs);
   // Pumps until the program sleeps with no deadline, and has gone to sleep again since the
-  // last Send, so the key it was sent has been dealt with, and a key sent next is taken
-  // and never one a prompt's flush throws away.
+  // last Send: a key sent while it waited has then been dealt with, and a key sent next
+  // is taken, never one a prompt's flush throws away.
   bool WaitForInputWait(int timeoutMs);
   // How many times the program has gone to sleep; -1 once it has ended.
   long TimesAsleep() const;

@@ -212,7 +212,7 @@ TEST_F(Startup, ASmallTerminalGetsAClearMessageAndCarriesOnWhenEnlarged) {
       << term_->Dump();
   // A key typed meanwhile waits; once the screen fits it ends the title prompt.
   term_->Send("x");
-  term_->Settle(200, kTimeout);
+  ASSERT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();  // it has taken the key in
   EXPECT_FALSE(term_->ScreenContains("VELMORANTE"));
   term_->Resize(100, 30);
   ASSERT_TRUE(term_->WaitForText(std::string(app::kTrademarkAddress), kTimeout)) << term_->Dump();
