@@ -4,10 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # dpkg-dev and file: the package's dependencies (dpkg-shlibdeps); man-db: the manual page
-# test; lintian: the package test's check.
+# test; lintian: the package test's check; clang, its sanitizer and fuzzer run-times and
+# llvm's symbolizer: the fuzz targets and scripts/sanitize.sh.
 packages=(g++ cmake make pkg-config libncurses-dev libvterm-dev zip unzip libarchive-tools python3
           libgtest-dev libgmock-dev locales libcups2-dev cups-daemon cups-client
-          dpkg-dev file man-db lintian)
+          dpkg-dev file man-db lintian clang libclang-rt-14-dev llvm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
