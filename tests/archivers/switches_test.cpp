@@ -14,6 +14,7 @@ std::string Joined(const std::vector<std::string>& switches) {
   std::string name;
   for (const std::string& s : switches) {
     name += "_";
+    if (s.empty()) name += "empty";
     for (char c : s) name += std::isalnum(static_cast<unsigned char>(c)) ? c : 'X';
   }
   return name.empty() ? "none" : name;
