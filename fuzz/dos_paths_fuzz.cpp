@@ -44,11 +44,11 @@ struct Tree {
   Tree() {
     for (const char* dir : {"c/WORK/sub/deep", "c/Long Directory Name", "c/.config", "d/DATA"})
       tmp.Dir(dir);
-    for (const char* f : {"c/README.TXT", "c/lower.zip", "c/Mixed.Zip", "c/My Long File.txt",
-                          "c/my-long-file.txt", "c/.hidden", "c/a b c", "c/dots...name",
-                          "c/WORK/FILE1.DOC", "c/WORK/file1.doc.bak", "c/WORK/sub/x.y.z",
-                          "c/WORK/sub/deep/last", "c/Long Directory Name/inside.txt",
-                          "d/DATA/one.zip", "d/secret.txt"})
+    for (const char* f :
+         {"c/README.TXT", "c/lower.zip", "c/Mixed.Zip", "c/My Long File.txt", "c/my-long-file.txt",
+          "c/.hidden", "c/a b c", "c/dots...name", "c/WORK/FILE1.DOC", "c/WORK/file1.doc.bak",
+          "c/WORK/sub/x.y.z", "c/WORK/sub/deep/last", "c/Long Directory Name/inside.txt",
+          "d/DATA/one.zip", "d/secret.txt"})
       tmp.File(f, f);
     fs::create_directory_symlink("WORK", c + "/link");
     if (dos.StartAt(c) != pc::DosError::None) std::abort();

@@ -17,8 +17,8 @@ struct Piece {
 };
 
 bool Same(const pc::InputEvent& a, const pc::InputEvent& b) {
-  return a.kind == b.kind && a.ch == b.ch && a.scan == b.scan && a.col == b.col &&
-         a.row == b.row && a.left == b.left && a.right == b.right;
+  return a.kind == b.kind && a.ch == b.ch && a.scan == b.scan && a.col == b.col && a.row == b.row &&
+         a.left == b.left && a.right == b.right;
 }
 
 void Check(bool ok) {

@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int n = app::PkzipPath; n <= app::UnzipTargetPath; ++n)
     Check(d[n] == app::kPathLimitText || (!d[n].empty() && d[n].back() == '\\'));
   Check(!d[app::Password].empty());
-  Check(d[app::Password].size() <= app::kPasswordLimit || d[app::Password] == app::kPasswordLimitText);
+  Check(d[app::Password].size() <= app::kPasswordLimit ||
+        d[app::Password] == app::kPasswordLimitText);
   return 0;
 }

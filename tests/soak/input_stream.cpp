@@ -8,9 +8,9 @@ namespace {
 
 // Function, cursor and page keys as xterm sends them.
 constexpr std::array<std::string_view, 22> kNamedKeys = {
-    "\x1bOP",   "\x1bOQ",   "\x1bOR",   "\x1bOS",   "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~",
-    "\x1b[20~", "\x1b[21~", "\x1b[A",   "\x1b[B",   "\x1b[C",   "\x1b[D",   "\x1b[H",   "\x1b[F",
-    "\x1b[5~",  "\x1b[6~",  "\x1b[2~",  "\x1b[3~",  "\x1b[Z",   "\x1b[1;5C"};
+    "\x1bOP",   "\x1bOQ",   "\x1bOR",  "\x1bOS",  "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~",
+    "\x1b[20~", "\x1b[21~", "\x1b[A",  "\x1b[B",  "\x1b[C",   "\x1b[D",   "\x1b[H",   "\x1b[F",
+    "\x1b[5~",  "\x1b[6~",  "\x1b[2~", "\x1b[3~", "\x1b[Z",   "\x1b[1;5C"};
 
 // What users type into entry fields: DOS paths, masks, names, and some bytes beyond.
 constexpr std::string_view kTyped =
@@ -27,7 +27,7 @@ std::string InputStream::Key() {
   if (r < 56) return "\t";
   if (r < 58) return std::string{'\x1b', static_cast<char>('a' + Pick(26))};  // Alt+letter
   if (r < 60) return std::string(1, static_cast<char>(1 + Pick(26)));         // Ctrl+letter
-  if (r < 62) return "\xc3\xa9";                                             // a typed é
+  if (r < 62) return "\xc3\xa9";                                              // a typed é
   return std::string(1, kTyped[static_cast<size_t>(Pick(kTyped.size()))]);
 }
 

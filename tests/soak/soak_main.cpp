@@ -59,13 +59,14 @@ std::vector<std::string> WritablePlaces(bool& isolated) {
   std::vector<std::string> lowers = {"/etc"};
   if (home && home[0] == '/') lowers.emplace_back(home);
   std::vector<std::string> places = {"/tmp", "/var/tmp", "/dev/shm", VELMORE_DIST_DIR};
-  isolated = unshare(CLONE_NEWNS) == 0 &&
-             mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  isolated =
+      unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   for (const char* place : {"/tmp", "/var/tmp", "/dev/shm"})
     isolated = isolated && mount("soak", place, "tmpfs", 0, "mode=1777") == 0;
   for (size_t i = 0; isolated && i < lowers.size(); ++i) {
     const std::string store = "/tmp/.velmore-soak-overlay-" + std::to_string(i);
-    const std::string options = "lowerdir=" + lowers[i] + ",upperdir=" + store + "/upper,workdir=" + store + "/work";
+    const std::string options =
+        "lowerdir=" + lowers[i] + ",upperdir=" + store + "/upper,workdir=" + store + "/work";
     isolated = mkdir(store.c_str(), 0700) == 0 && mkdir((store + "/upper").c_str(), 0755) == 0 &&
                mkdir((store + "/work").c_str(), 0700) == 0 &&
                mount("soak", lowers[i].c_str(), "overlay", 0, options.c_str()) == 0;
@@ -227,8 +228,10 @@ int main(int argc, char** argv) {
         continue;
       }
       const soak::Action a = stream.Next(run.Hints());
-      if (a.kind == soak::Action::Kind::Resize) term->Resize(a.cols, a.rows);
-      else term->Send(a.bytes);
+      if (a.kind == soak::Action::Kind::Resize)
+        term->Resize(a.cols, a.rows);
+      else
+        term->Send(a.bytes);
       ++actions;
       term->Pump(a.pauseMs);
       if (std::string name = ScreenName(*term); !name.empty()) run.screens.insert(name);
@@ -248,21 +251,29 @@ int main(int argc, char** argv) {
   }
 
   if (firstMinutePeak > 0 && peak > firstMinutePeak * 11 / 10)
-    run.Fail("peak memory grew from " + std::to_string(firstMinutePeak) + " KiB after the first "
-             "minute to " + std::to_string(peak) + " KiB");
+    run.Fail("peak memory grew from " + std::to_string(firstMinutePeak) +
+             " KiB after the first "
+             "minute to " +
+             std::to_string(peak) + " KiB");
   for (const std::string& d : soak::Differences(before, soak::ListPlaces(tree, places)))
     run.Fail("outside the tree: " + d);
-  for (const std::string& a : soak::FailingArchives(tree)) run.Fail("archive no longer tests good: " + a);
+  for (const std::string& a : soak::FailingArchives(tree))
+    run.Fail("archive no longer tests good: " + a);
 
-  std::printf("soak seed %llu: %d actions, %d restarts, peak %ld KiB after the first minute, %ld KiB at the end\n",
-              static_cast<unsigned long long>(seed), actions, restarts, firstMinutePeak, peak);
+  std::printf(
+      "soak seed %llu: %d actions, %d restarts, peak %ld KiB after the first minute, %ld KiB at "
+      "the end\n",
+      static_cast<unsigned long long>(seed), actions, restarts, firstMinutePeak, peak);
   std::string reached;
   for (const std::string& name : run.screens) reached += (reached.empty() ? "" : ", ") + name;
   std::printf("soak seed %llu reached %zu framed screens: %s\n",
               static_cast<unsigned long long>(seed), run.screens.size(), reached.c_str());
-  if (run.failures == 0) soak::RemoveTree(tree);
-  else std::fprintf(stderr, "soak seed %llu failed; replay: velmore_soak %llu %lld (tree kept in %s)\n",
-                    static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed),
-                    static_cast<long long>(runMs / 1000), tree.root.c_str());
+  if (run.failures == 0)
+    soak::RemoveTree(tree);
+  else
+    std::fprintf(stderr,
+                 "soak seed %llu failed; replay: velmore_soak %llu %lld (tree kept in %s)\n",
+                 static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed),
+                 static_cast<long long>(runMs / 1000), tree.root.c_str());
   return run.failures == 0 ? 0 : 1;
 }

@@ -25,7 +25,8 @@ void Write(const fs::path& p, const std::string& content) {
 
 bool IsArchive(const fs::path& p) {
   std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return ext == ".zip";
 }
 
@@ -112,11 +113,14 @@ void RemoveTree(const Tree& tree) {
 }
 
 std::vector<std::string> VelmoreEnvironment(const Tree& tree) {
-  std::vector<std::string> env = {
-      "TERM=xterm-256color",          "LANG=C.UTF-8",
-      "PATH=/usr/bin:/bin",           "HOME=" + tree.root + "/home",
-      "TMPDIR=" + tree.root + "/tmp", "SHELL=" + tree.drive + "/BIN/SAYHI",
-      "VELMORE_DRIVES=C=" + tree.drive, "VELMORE_PRINTER=file:" + tree.root + "/printer.out"};
+  std::vector<std::string> env = {"TERM=xterm-256color",
+                                  "LANG=C.UTF-8",
+                                  "PATH=/usr/bin:/bin",
+                                  "HOME=" + tree.root + "/home",
+                                  "TMPDIR=" + tree.root + "/tmp",
+                                  "SHELL=" + tree.drive + "/BIN/SAYHI",
+                                  "VELMORE_DRIVES=C=" + tree.drive,
+                                  "VELMORE_PRINTER=file:" + tree.root + "/printer.out"};
   for (const char* name : {"UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
   // A small quarantine: the default one keeps 256 MB of freed memory out of reuse, which
@@ -148,8 +152,10 @@ std::vector<std::string> Differences(const Listing& before, const Listing& after
   std::vector<std::string> out;
   for (const auto& [path, what] : after) {
     auto b = before.find(path);
-    if (b == before.end()) out.push_back("created: " + path);
-    else if (b->second != what) out.push_back("changed: " + path + " (" + b->second + " -> " + what + ")");
+    if (b == before.end())
+      out.push_back("created: " + path);
+    else if (b->second != what)
+      out.push_back("changed: " + path + " (" + b->second + " -> " + what + ")");
   }
   for (const auto& [path, what] : before)
     if (!after.count(path)) out.push_back("removed: " + path);
@@ -166,7 +172,8 @@ std::vector<std::string> FailingArchives(const Tree& tree) {
     // The repair program writes what it could save of an archive; it may hold nothing.
     if (e.path().filename() == "pkfixed.zip" || e.path().filename() == "PKFIXED.ZIP") continue;
     // 82: encrypted under a password typed during the run, which unzip cannot check.
-    const int code = RunQuietly({"unzip", "-t", "-q", "-P", "SOAKPASS", e.path().string()}, tree.drive);
+    const int code =
+        RunQuietly({"unzip", "-t", "-q", "-P", "SOAKPASS", e.path().string()}, tree.drive);
     if (code != 0 && code != 82) out.push_back(rel + " (unzip -t: " + std::to_string(code) + ")");
   }
   return out;

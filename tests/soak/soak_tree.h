@@ -9,8 +9,8 @@
 namespace soak {
 
 struct Tree {
-  std::string root;   // the temporary directory
-  std::string drive;  // root/c, drive C:
+  std::string root;                  // the temporary directory
+  std::string drive;                 // root/c, drive C:
   std::vector<std::string> damaged;  // archives broken on purpose, by name below drive
 };
 
