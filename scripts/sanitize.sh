@@ -31,6 +31,12 @@ labels=(-LE 'bench|soak')
 status=0
 ctest --test-dir "$tree" --output-on-failure -j "$(nproc)" "${labels[@]}" "$@" || status=$?
 
+# A process killed on purpose (the crash-safety tests kill stampers at random moments) may
+# die while the leak checker stops its threads at exit, which leaves this line alone. It is
+# no finding; a file with anything else in it is.
+for f in "$reports"/*; do
+  [[ -f "$f" ]] && ! grep -qv 'Unable to get registers from thread' "$f" && rm -f "$f"
+done
 if compgen -G "$reports/*" >/dev/null; then
   echo "sanitizer reports:" >&2
   for f in "$reports"/*; do

@@ -4,7 +4,10 @@
 // cleanly through 6 and Y, when anything outside its tree changed, when an archive it did
 // not damage stops passing unzip -t, or when memory keeps growing after the first minute.
 //
-//   velmore_soak SEED SECONDS
+//   velmore_soak SEED SECONDS [DIST_DIR]
+//
+// DIST_DIR runs the velmore of another build, the plain one say, to tell the sanitizers'
+// own memory from the program's.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -54,11 +57,11 @@ long PeakKib(pid_t pid) {
 // directory and /etc behind overlays whose upper layers lie in the new /tmp. Then the
 // listing shows what this run wrote and nothing that other programs of the machine did
 // meanwhile. Elsewhere the places themselves are listed.
-std::vector<std::string> WritablePlaces(bool& isolated) {
+std::vector<std::string> WritablePlaces(const std::string& dist, bool& isolated) {
   const char* home = std::getenv("HOME");
   std::vector<std::string> lowers = {"/etc"};
   if (home && home[0] == '/') lowers.emplace_back(home);
-  std::vector<std::string> places = {"/tmp", "/var/tmp", "/dev/shm", VELMORE_DIST_DIR};
+  std::vector<std::string> places = {"/tmp", "/var/tmp", "/dev/shm", dist};
   isolated =
       unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   for (const char* place : {"/tmp", "/var/tmp", "/dev/shm"})
@@ -146,8 +149,9 @@ struct Run {
       Fail("terminal modes not restored:\n" + e2e::DescribeModes(term->ModesBefore()) + "\n" +
            e2e::DescribeModes(term->Modes()));
     const e2e::ScreenModes m = term->Screen();
-    if (m.altScreen || m.mouse != 0 || !m.cursorVisible)
-      Fail("screen modes not restored (alternate screen, mouse or cursor)");
+    if (m.altScreen) Fail("the alternate screen is still on");
+    if (m.mouse != 0) Fail("mouse reporting is still on (mode " + std::to_string(m.mouse) + ")");
+    if (!m.cursorVisible) Fail("the cursor is still hidden");
   }
 
   // Back to the main menu from wherever the stream left it, then 6 and Y.
@@ -186,14 +190,15 @@ struct Run {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: velmore_soak SEED SECONDS\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: velmore_soak SEED SECONDS [DIST_DIR]\n");
     return 2;
   }
   const uint64_t seed = std::strtoull(argv[1], nullptr, 10);
   const int64_t runMs = std::strtoll(argv[2], nullptr, 10) * 1000;
+  const std::string dist = argc == 4 ? argv[3] : VELMORE_DIST_DIR;
   bool isolated = false;
-  const std::vector<std::string> places = WritablePlaces(isolated);
+  const std::vector<std::string> places = WritablePlaces(dist, isolated);
   std::printf("soak seed %llu for %lld s%s\n", static_cast<unsigned long long>(seed),
               static_cast<long long>(runMs / 1000),
               isolated ? ", writable places private to the run" : "");
@@ -204,7 +209,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "soak: %s\n", error.c_str());
     return 1;
   }
-  const std::string velmore = std::string(VELMORE_DIST_DIR) + "/velmore";
+  const std::string velmore = dist + "/velmore";
   const soak::Listing before = soak::ListPlaces(tree, places);
 
   soak::InputStream stream(seed);
