@@ -107,6 +107,18 @@ struct Run {
   }
   void FailWithScreen(const std::string& what) { Fail(what + "\n" + term->Dump()); }
 
+  // The end of what velmore wrote, control bytes shown as \xNN.
+  std::string LastBytes() const {
+    const std::string& out = term->Output();
+    std::string shown;
+    for (unsigned char c : out.substr(out.size() > 400 ? out.size() - 400 : 0)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, c < 0x20 || c >= 0x7f ? "\\x%02x" : "%c", c);
+      shown += hex;
+    }
+    return shown;
+  }
+
   soak::ScreenHints Hints() const {
     soak::ScreenHints h;
     h.smallTerminal = term->Cols() < 80 || term->Rows() < 25;
@@ -143,6 +155,9 @@ struct Run {
 
   // An end the stream did not ask for must still be a clean one.
   void CheckEnded(int status) {
+    // Everything velmore wrote before it ended, its last bytes included.
+    while (term->Pump(100)) {
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
       FailWithScreen("velmore ended with wait status " + std::to_string(status));
     if (!e2e::SameModes(term->ModesBefore(), term->Modes()))
@@ -151,7 +166,12 @@ struct Run {
     const e2e::ScreenModes m = term->Screen();
     if (m.altScreen) Fail("the alternate screen is still on");
     if (m.mouse != 0) Fail("mouse reporting is still on (mode " + std::to_string(m.mouse) + ")");
-    if (!m.cursorVisible) Fail("the cursor is still hidden");
+    // libvterm brings back the cursor's visibility with the cursor saved on entering the
+    // alternate screen, which xterm does not; what counts is the last word velmore said.
+    const std::string& out = term->Output();
+    const size_t hidden = out.rfind("\x1b[?25l"), shown = out.rfind("\x1b[?25h");
+    if (hidden != std::string::npos && (shown == std::string::npos || shown < hidden))
+      Fail("the cursor is still hidden; velmore's last bytes: " + LastBytes());
   }
 
   // Back to the main menu from wherever the stream left it, then 6 and Y.

@@ -123,11 +123,12 @@ std::vector<std::string> VelmoreEnvironment(const Tree& tree) {
                                   "VELMORE_PRINTER=file:" + tree.root + "/printer.out"};
   for (const char* name : {"UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
-  // A small quarantine: the default one keeps 256 MB of freed memory out of reuse, which
-  // the peak memory of a long run would show as growth.
+  // No quarantine: the sanitizer's keeps freed memory out of reuse until it holds its fill,
+  // which the peak memory of a long run shows as growth the program does not have. Freed
+  // memory stays poisoned until it is handed out again.
   const char* asan = std::getenv("ASAN_OPTIONS");
   env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
-                "quarantine_size_mb=4");
+                "quarantine_size_mb=0:thread_local_quarantine_size_kb=0");
   return env;
 }
 
