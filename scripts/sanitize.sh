@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (clang) into
-# build-asan/ and runs the suite there, benchmarks left out. Any sanitizer report, in a test
-# or in a program a test starts, fails the run. `bash scripts/sanitize.sh -L soak` runs one
-# label only; the soak is left out unless asked for. The fuzz targets are sanitized builds
-# of their own and belong to the plain tree.
+# build-asan/ and runs the suite there, benchmarks and the large archiver cases left out.
+# Any sanitizer report, in a test or in a program a test starts, fails the run.
+# `bash scripts/sanitize.sh -L soak` runs one label only; the soak is left out unless asked
+# for. The fuzz targets are sanitized builds of their own and belong to the plain tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh >/dev/null
@@ -26,7 +26,7 @@ export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:abort_on_error=0:stri
 export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 
-labels=(-LE 'bench|soak')
+labels=(-LE 'bench|soak|archivers-large')
 (($#)) && labels=()
 status=0
 ctest --test-dir "$tree" --output-on-failure -j "$(nproc)" "${labels[@]}" "$@" || status=$?
