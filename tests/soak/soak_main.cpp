@@ -175,11 +175,11 @@ struct Run {
   }
 
   // Back to the main menu from wherever the stream left it, then 6 and Y.
-  void Quit() {
+  // Back to the main menu from wherever the stream left it: a menu's QUIT item leaves it,
+  // Esc leaves velmore's other screens, N answers its questions and a child's (unzip asks
+  // before it replaces a file), and Ctrl+C ends a child that reads a line.
+  bool BackToMainMenu() {
     if (term->Cols() != 80 || term->Rows() != 25) term->Resize(80, 25);
-    // A menu's QUIT item leaves it, Esc leaves velmore's other screens, N answers its
-    // questions and a child's (unzip asks before it replaces a file), and Ctrl+C ends a
-    // child that reads a line.
     static constexpr const char* kWayBack[] = {"\x1b", "\x1b", "n", "\x1b", "N\r", "\x03"};
     const int64_t end = NowMs() + 60000;
     for (size_t i = 0; !term->ScreenContains(kMainMenu) && NowMs() < end && term->Running(); ++i) {
@@ -190,6 +190,27 @@ struct Run {
       term->Send(key);
       term->Settle(150, 1000);
     }
+    return term->ScreenContains(kMainMenu);
+  }
+
+  // Every screen of the main menu once, with its help, before the random stream starts:
+  // the peak memory after the first minute then holds what each screen needs, and growth
+  // after it is growth.
+  void Tour() {
+    term->Send("x");  // past the title screen
+    term->WaitForText(kMainMenu, kStartMs);
+    for (const char* key : {"1", "2", "3", "4", "5", "\x1b[15~", "\x1b[21~"}) {
+      term->Settle(200, 2000);
+      term->Send(key);
+      term->Settle(300, 3000);
+      term->Send("\x1b[21~");  // its help
+      term->Settle(300, 3000);
+      if (!BackToMainMenu()) return;
+    }
+  }
+
+  void Quit() {
+    BackToMainMenu();
     term->Settle(300, 2000);
     term->Send("6");
     if (!term->WaitForText("QUIT Program", kAnswerMs)) {
@@ -239,6 +260,7 @@ int main(int argc, char** argv) {
   long firstMinutePeak = -1, peak = -1;
   int actions = 0, restarts = 0;
   if (run.Start(velmore, tree) && term->WaitForText("PRESS Any Key To Continue", kStartMs)) {
+    run.Tour();
     while (run.failures == 0 && NowMs() - started < runMs) {
       if (!term->Running()) {
         // The stream found a way out; it must have been a clean one. Start again.

@@ -123,12 +123,14 @@ std::vector<std::string> VelmoreEnvironment(const Tree& tree) {
                                   "VELMORE_PRINTER=file:" + tree.root + "/printer.out"};
   for (const char* name : {"UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
-  // No quarantine: the sanitizer's keeps freed memory out of reuse until it holds its fill,
+  // No quarantine and no fake stacks: the sanitizer keeps freed memory out of reuse until
+  // its quarantine holds its fill, and gives each new depth of calls frames of its own,
   // which the peak memory of a long run shows as growth the program does not have. Freed
-  // memory stays poisoned until it is handed out again.
+  // memory stays poisoned until it is handed out again; the unit tests keep both checks.
   const char* asan = std::getenv("ASAN_OPTIONS");
   env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
-                "quarantine_size_mb=0:thread_local_quarantine_size_kb=0");
+                "quarantine_size_mb=0:thread_local_quarantine_size_kb=0:"
+                "detect_stack_use_after_return=0");
   return env;
 }
 
