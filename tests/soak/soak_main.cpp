@@ -6,8 +6,8 @@
 //
 //   velmore_soak SEED SECONDS [DIST_DIR]
 //
-// DIST_DIR runs the velmore of another build, the plain one say, to tell the sanitizers'
-// own memory from the program's.
+// DIST_DIR runs the velmore of another build, the plain one, whose peak memory is then
+// judged; the sanitizer build's own is only printed.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -238,6 +238,7 @@ int main(int argc, char** argv) {
   const uint64_t seed = std::strtoull(argv[1], nullptr, 10);
   const int64_t runMs = std::strtoll(argv[2], nullptr, 10) * 1000;
   const std::string dist = argc == 4 ? argv[3] : VELMORE_DIST_DIR;
+  const bool judgeMemory = argc == 4;
   bool isolated = false;
   const std::vector<std::string> places = WritablePlaces(dist, isolated);
   std::printf("soak seed %llu for %lld s%s\n", static_cast<unsigned long long>(seed),
@@ -297,11 +298,18 @@ int main(int argc, char** argv) {
     run.FailWithScreen("no title screen");
   }
 
-  if (firstMinutePeak > 0 && peak > firstMinutePeak * 11 / 10)
-    run.Fail("peak memory grew from " + std::to_string(firstMinutePeak) +
-             " KiB after the first "
-             "minute to " +
-             std::to_string(peak) + " KiB");
+  // The sanitizers' allocator grows by itself as a run goes on (redzones, fake stacks, its
+  // free lists), so only the memory of a plain build's velmore is judged; the sanitizer
+  // build's figures are printed.
+  if (firstMinutePeak > 0 && peak > firstMinutePeak * 11 / 10) {
+    const std::string grew = "peak memory grew from " + std::to_string(firstMinutePeak) +
+                             " KiB after the first minute to " + std::to_string(peak) + " KiB";
+    if (judgeMemory)
+      run.Fail(grew);
+    else
+      std::printf("soak seed %llu: note: %s (sanitizer build, not judged)\n",
+                  static_cast<unsigned long long>(seed), grew.c_str());
+  }
   for (const std::string& d : soak::Differences(before, soak::ListPlaces(tree, places)))
     run.Fail("outside the tree: " + d);
   for (const std::string& a : soak::FailingArchives(tree))
