@@ -9,6 +9,7 @@
 // DIST_DIR runs the velmore of another build, the plain one, whose peak memory is then
 // judged; the sanitizer build's own is only printed.
 #include <fcntl.h>
+#include <unistd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -18,11 +19,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/pty_terminal.h"
@@ -62,10 +65,30 @@ std::vector<std::string> WritablePlaces(const std::string& dist, bool& isolated)
   std::vector<std::string> lowers = {"/etc"};
   if (home && home[0] == '/') lowers.emplace_back(home);
   std::vector<std::string> places = {"/tmp", "/var/tmp", "/dev/shm", dist};
+  // The programs the run starts may live under a temporary directory (a build tree in /tmp).
+  // Each empty file system is made beside the root first, the directories the run needs are
+  // bound into it while they can still be seen, and only then is it moved over its place.
+  const std::string shellDir = std::filesystem::path(VELMORE_SOAK_SHELL).parent_path().string();
+  const std::vector<std::string> kept = {dist, shellDir};
   isolated =
       unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-  for (const char* place : {"/tmp", "/var/tmp", "/dev/shm"})
-    isolated = isolated && mount("soak", place, "tmpfs", 0, "mode=1777") == 0;
+  for (const std::string place : {"/tmp", "/var/tmp", "/dev/shm"}) {
+    if (!isolated) break;
+    char stage[] = "/.velmore-soak-XXXXXX";
+    isolated = mkdtemp(stage) != nullptr;
+    if (!isolated) break;
+    isolated = mount("soak", stage, "tmpfs", 0, "mode=1777") == 0;
+    for (const std::string& dir : kept) {
+      if (!isolated || !dir.starts_with(place + "/")) continue;
+      const std::string inside = stage + dir.substr(place.size());
+      std::error_code ec;
+      std::filesystem::create_directories(inside, ec);
+      isolated = !ec && mount(dir.c_str(), inside.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    }
+    isolated = isolated && mount(stage, place.c_str(), nullptr, MS_MOVE, nullptr) == 0;
+    umount2(stage, MNT_DETACH);  // left there only when the move failed
+    rmdir(stage);
+  }
   for (size_t i = 0; isolated && i < lowers.size(); ++i) {
     const std::string store = "/tmp/.velmore-soak-overlay-" + std::to_string(i);
     const std::string options =
