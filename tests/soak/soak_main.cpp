@@ -69,7 +69,16 @@ std::vector<std::string> WritablePlaces(const std::string& dist, bool& isolated)
   // Each empty file system is made beside the root first, the directories the run needs are
   // bound into it while they can still be seen, and only then is it moved over its place.
   const std::string shellDir = std::filesystem::path(VELMORE_SOAK_SHELL).parent_path().string();
-  const std::vector<std::string> kept = {dist, shellDir};
+  std::vector<std::string> kept = {dist, shellDir};
+  // Sanitizer reports of the run's programs must land where the sanitizer build looks.
+  if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+    const std::string options = asan;
+    const size_t at = options.find("log_path=");
+    if (at != std::string::npos) {
+      const std::string path = options.substr(at + 9, options.find(':', at) - at - 9);
+      kept.push_back(std::filesystem::path(path).parent_path().string());
+    }
+  }
   isolated =
       unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   for (const std::string place : {"/tmp", "/var/tmp", "/dev/shm"}) {
