@@ -87,7 +87,7 @@ TEST_F(CreateZip, SourceSpecAfterItemOne) {
     if (c.argument.empty()) {
       EXPECT_EQ(q.v.ReadFile("PK/@list.asc"), c.list) << c.name;
     }
-    // A run that started returns the spec to "*.*".
+    // A run that started puts "*.*" back in the source box.
     EXPECT_EQ(q.v.Text(23, 13, 12), "*.*         ") << c.name;
   }
 }

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ui/toolkit.h"
 #include "unit/workflows/workflow_fixture.h"
 
 namespace {
@@ -171,7 +172,7 @@ TEST(KeyLoop, ARefusedStartShowsTheErrorLineAndThePrompt) {
   p.v.Ext(wftest::kF6);
   p.v.Key(13);
   ASSERT_FALSE(p.MakeExe());
-  const int row = p.RowWith("An ERROR has occurred...Check PATH/DIRECTORY/FILE Specifications", 9);
+  const int row = p.RowWith(std::string(ui::kErrorLineText), 9);
   ASSERT_GT(row, 0);
   EXPECT_EQ(p.v.Attr(9, row), A(12, 0));
   EXPECT_GT(p.RowWith("PRESS Any Key To Continue . . .", 26), row);
