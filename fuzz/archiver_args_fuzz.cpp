@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "archivers/command_line.h"
-#include "archivers/entry_match.h"
-#include "archivers/file_args.h"
-#include "archivers/help_text.h"
-#include "archivers/password_arg.h"
-#include "archivers/program_name.h"
-#include "archivers/switches.h"
+#include "archivers/programs/command_line.h"
+#include "archivers/programs/entry_match.h"
+#include "archivers/programs/file_args.h"
+#include "archivers/programs/help_text.h"
+#include "archivers/programs/password_arg.h"
+#include "archivers/programs/program_name.h"
+#include "archivers/programs/switches.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "archivers/exit_codes.h"
+#include "archivers/programs/exit_codes.h"
 #include "harness.h"
 
 namespace archtest {

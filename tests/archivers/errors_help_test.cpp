@@ -7,7 +7,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "archivers/exit_codes.h"
+#include "archivers/programs/exit_codes.h"
 #include "harness.h"
 
 namespace archtest {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "archivers/exit_codes.h"
+#include "archivers/programs/exit_codes.h"
 #include "harness.h"
 #include "zip_bytes.h"
 

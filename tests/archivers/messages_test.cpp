@@ -7,7 +7,7 @@
 #include <regex>
 #include <sstream>
 
-#include "archivers/exit_codes.h"
+#include "archivers/programs/exit_codes.h"
 #include "harness.h"
 #include "zip_bytes.h"
 

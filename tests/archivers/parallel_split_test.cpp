@@ -3,7 +3,7 @@
 
 #include <numeric>
 
-#include "archivers/parallel_create.h"
+#include "archivers/parallel/parallel_create.h"
 
 namespace archivers {
 namespace {

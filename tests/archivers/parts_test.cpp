@@ -4,13 +4,13 @@
 #include <csignal>
 #include <sstream>
 
-#include "archivers/child_process.h"
-#include "archivers/entry_match.h"
-#include "archivers/file_args.h"
-#include "archivers/help_text.h"
-#include "archivers/info_zip.h"
-#include "archivers/listing_sort.h"
-#include "archivers/program_name.h"
+#include "archivers/info_zip/child_process.h"
+#include "archivers/info_zip/listing_sort.h"
+#include "archivers/info_zip/tools.h"
+#include "archivers/programs/entry_match.h"
+#include "archivers/programs/file_args.h"
+#include "archivers/programs/help_text.h"
+#include "archivers/programs/program_name.h"
 
 namespace archivers {
 namespace {

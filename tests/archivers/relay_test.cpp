@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "archivers/child_process.h"
+#include "archivers/info_zip/child_process.h"
 
 namespace archivers {
 namespace {

@@ -1,11 +1,11 @@
-#include "archivers/switches.h"
+#include "archivers/programs/switches.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 
-#include "archivers/command_line.h"
-#include "archivers/password_arg.h"
+#include "archivers/programs/command_line.h"
+#include "archivers/programs/password_arg.h"
 
 namespace archivers {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "archivers/exit_codes.h"
+#include "archivers/programs/exit_codes.h"
 #include "harness.h"
 #include "zip_bytes.h"
 

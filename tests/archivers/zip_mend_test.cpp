@@ -1,6 +1,6 @@
 // The strict reading of an archive and the mend of a central directory, on archives made
 // by zip and then damaged the way zip -FF leaves them.
-#include "archivers/zip_mend.h"
+#include "archivers/repair/zip_mend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The merge of zip's part archives on its own: what it makes, and what it refuses without
 // leaving a file behind or touching what is there.
-#include "archivers/zip_merge.h"
+#include "archivers/parallel/zip_merge.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "archivers/command_line.h"
+#include "archivers/programs/command_line.h"
 
 #include <algorithm>
 

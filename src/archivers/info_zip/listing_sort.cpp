@@ -1,4 +1,4 @@
-#include "archivers/listing_sort.h"
+#include "archivers/info_zip/listing_sort.h"
 
 #include <algorithm>
 #include <cstdint>

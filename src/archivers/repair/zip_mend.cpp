@@ -1,4 +1,4 @@
-#include "archivers/zip_mend.h"
+#include "archivers/repair/zip_mend.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "archivers/password_arg.h"
+#include "archivers/programs/password_arg.h"
 
 #include <cstring>
 

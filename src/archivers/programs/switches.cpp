@@ -1,4 +1,4 @@
-#include "archivers/switches.h"
+#include "archivers/programs/switches.h"
 
 #include "pc/ascii.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "archivers/child_process.h"
-#include "archivers/dos_paths.h"
-#include "archivers/exit_codes.h"
-#include "archivers/info_zip.h"
-#include "archivers/password_arg.h"
-#include "archivers/program_name.h"
+#include "archivers/info_zip/child_process.h"
+#include "archivers/info_zip/tools.h"
+#include "archivers/programs/dos_paths.h"
+#include "archivers/programs/exit_codes.h"
+#include "archivers/programs/password_arg.h"
+#include "archivers/programs/program_name.h"
 
 namespace archivers {
 

@@ -1,8 +1,8 @@
-#include "archivers/info_zip.h"
+#include "archivers/info_zip/tools.h"
 
 #include <array>
 
-#include "archivers/child_process.h"
+#include "archivers/info_zip/child_process.h"
 
 namespace archivers {
 

@@ -1,4 +1,4 @@
-#include "archivers/unzip_name.h"
+#include "archivers/info_zip/unzip_name.h"
 
 #include <stdlib.h>
 #include <unistd.h>

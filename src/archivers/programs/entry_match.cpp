@@ -1,4 +1,4 @@
-#include "archivers/entry_match.h"
+#include "archivers/programs/entry_match.h"
 
 #include "pc/ascii.h"
 

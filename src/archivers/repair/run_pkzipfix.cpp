@@ -11,12 +11,12 @@
 #include <iostream>
 
 #include "archivers/host_copy.h"
-#include "archivers/operations.h"
-#include "archivers/unzip_name.h"
-#include "archivers/work_dir.h"
+#include "archivers/info_zip/unzip_name.h"
+#include "archivers/info_zip/work_dir.h"
+#include "archivers/programs/operations.h"
+#include "archivers/repair/zip_mend.h"
 #include "archivers/zip_check.h"
 #include "archivers/zip_layout.h"
-#include "archivers/zip_mend.h"
 
 namespace archivers {
 namespace {

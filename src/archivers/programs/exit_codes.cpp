@@ -1,4 +1,4 @@
-#include "archivers/exit_codes.h"
+#include "archivers/programs/exit_codes.h"
 
 namespace archivers {
 

@@ -8,10 +8,10 @@
 #include <iostream>
 #include <string>
 
-#include "archivers/command_line.h"
-#include "archivers/help_text.h"
-#include "archivers/operations.h"
-#include "archivers/password_arg.h"
+#include "archivers/programs/command_line.h"
+#include "archivers/programs/help_text.h"
+#include "archivers/programs/operations.h"
+#include "archivers/programs/password_arg.h"
 #include "host/drive_settings.h"
 #include "host/posix_files.h"
 

@@ -1,4 +1,4 @@
-#include "archivers/zip_part_runs.h"
+#include "archivers/parallel/zip_part_runs.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "archivers/session.h"
+#include "archivers/programs/session.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

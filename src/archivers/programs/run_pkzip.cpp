@@ -4,11 +4,11 @@
 #include <iostream>
 #include <optional>
 
-#include "archivers/entry_match.h"
-#include "archivers/file_args.h"
-#include "archivers/operations.h"
-#include "archivers/parallel_create.h"
-#include "archivers/switches.h"
+#include "archivers/parallel/parallel_create.h"
+#include "archivers/programs/entry_match.h"
+#include "archivers/programs/file_args.h"
+#include "archivers/programs/operations.h"
+#include "archivers/programs/switches.h"
 #include "archivers/zip_layout.h"
 
 namespace archivers {

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "archivers/operations.h"
-#include "archivers/switches.h"
-#include "archivers/unzip_name.h"
+#include "archivers/info_zip/unzip_name.h"
+#include "archivers/programs/operations.h"
+#include "archivers/programs/switches.h"
 #include "archivers/zip_layout.h"
 
 namespace archivers {

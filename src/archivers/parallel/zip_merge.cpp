@@ -1,4 +1,4 @@
-#include "archivers/zip_merge.h"
+#include "archivers/parallel/zip_merge.h"
 
 #include <fcntl.h>
 #include <stdio.h>

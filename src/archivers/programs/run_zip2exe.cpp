@@ -10,8 +10,8 @@
 #include <iostream>
 
 #include "archivers/host_copy.h"
-#include "archivers/operations.h"
-#include "archivers/work_dir.h"
+#include "archivers/info_zip/work_dir.h"
+#include "archivers/programs/operations.h"
 #include "archivers/zip_layout.h"
 #include "pc/dos_path_text.h"
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "archivers/listing_sort.h"
-#include "archivers/operations.h"
-#include "archivers/unzip_name.h"
+#include "archivers/info_zip/listing_sort.h"
+#include "archivers/info_zip/unzip_name.h"
+#include "archivers/programs/operations.h"
 #include "archivers/zip_layout.h"
 
 namespace archivers {

@@ -1,4 +1,4 @@
-#include "archivers/work_dir.h"
+#include "archivers/info_zip/work_dir.h"
 
 #include <dirent.h>
 #include <stdlib.h>

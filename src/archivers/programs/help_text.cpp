@@ -1,4 +1,4 @@
-#include "archivers/help_text.h"
+#include "archivers/programs/help_text.h"
 
 namespace archivers {
 namespace {

@@ -1,4 +1,4 @@
-#include "archivers/shown_lines.h"
+#include "archivers/info_zip/shown_lines.h"
 
 namespace archivers {
 

@@ -1,4 +1,4 @@
-#include "archivers/parallel_create.h"
+#include "archivers/parallel/parallel_create.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,10 +12,10 @@
 #include <string_view>
 #include <thread>
 
-#include "archivers/session.h"
-#include "archivers/switches.h"
-#include "archivers/zip_merge.h"
-#include "archivers/zip_part_runs.h"
+#include "archivers/parallel/zip_merge.h"
+#include "archivers/parallel/zip_part_runs.h"
+#include "archivers/programs/session.h"
+#include "archivers/programs/switches.h"
 
 namespace archivers {
 namespace {

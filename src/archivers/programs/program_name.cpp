@@ -1,4 +1,4 @@
-#include "archivers/program_name.h"
+#include "archivers/programs/program_name.h"
 
 #include <string>
 

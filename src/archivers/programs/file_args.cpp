@@ -1,4 +1,4 @@
-#include "archivers/file_args.h"
+#include "archivers/programs/file_args.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "archivers/session.h"
+#include "archivers/programs/session.h"
 
 namespace archivers {
 namespace {

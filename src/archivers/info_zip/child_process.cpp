@@ -1,4 +1,4 @@
-#include "archivers/child_process.h"
+#include "archivers/info_zip/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "archivers/shown_lines.h"
+#include "archivers/info_zip/shown_lines.h"
 #include "host/fd.h"
 #include "host/monotonic_clock.h"
 #include "host/write_all.h"
