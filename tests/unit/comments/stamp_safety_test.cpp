@@ -108,17 +108,16 @@ TEST_F(CommentsTest, CommentFileBytesAreTakenAsTheyAreAndTheSignatureMakesItUnus
   }
 }
 
-TEST_F(CommentsTest, ANewZipThatIsNotOursIsNeverTouched) {
+TEST_F(CommentsTest, ANewZipThatIsNotOursIsNeverTouchedNorInTheWay) {
   MakeZip("A.ZIP", {400});
-  const std::string old = Archive("A.ZIP");
   PutArchive("new.zip", "the user's own");
-  EXPECT_FALSE(Stamp("A.ZIP", CommentOf("x")));
-  EXPECT_TRUE(ShowsDiskErrorBox(v));
-  EXPECT_TRUE(Archive("A.ZIP") == old);
+  EXPECT_TRUE(Stamp("A.ZIP", CommentOf("x"), true));
+  EXPECT_EQ(Judge(ZipPath("A.ZIP")).pythonComment, Hex("x"));
   EXPECT_EQ(Archive("new.zip"), "the user's own");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ZIP", "new.zip"}));
 }
 
-TEST_F(CommentsTest, AnArchiveNamedNewZipIsStampedThroughAnotherName) {
+TEST_F(CommentsTest, AnArchiveNamedNewZipIsStampedLikeAnyOther) {
   MakeZip("NEW.ZIP", {400});
   EXPECT_TRUE(Stamp("NEW.ZIP", CommentOf("itself"), true));
   EXPECT_EQ(Judge(ZipPath("NEW.ZIP")).pythonComment, Hex("itself"));

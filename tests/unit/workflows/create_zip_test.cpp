@@ -315,9 +315,12 @@ class FullDiskForTheList : public pc::HostFiles {
     return real_.Replace(p, c, own);
   }
   pc::DosError FreeSpace(const std::string& p, uint64_t& bytes) override { return real_.FreeSpace(p, bytes); }
+  pc::DosError RealPathOf(int h, const std::string& p, std::string& out) override {
+    return real_.RealPathOf(h, p, out);
+  }
   pc::DosError CreateTemporary(const std::string& p, int& h) override { return real_.CreateTemporary(p, h); }
-  pc::DosError Publish(int h, const std::string& p) override { return real_.Publish(h, p); }
-  pc::DosError Abandon(int h, const std::string& p) override { return real_.Abandon(h, p); }
+  pc::DosError Publish(int h, std::string& p) override { return real_.Publish(h, p); }
+  pc::DosError Abandon(int h) override { return real_.Abandon(h); }
   pc::DosError CopyRange(int f, int t, uint64_t n, uint64_t& c) override { return real_.CopyRange(f, t, n, c); }
   pc::DosError CopyAttributes(int f, int t) override { return real_.CopyAttributes(f, t); }
   pc::DosError Sync(int h) override { return real_.Sync(h); }
