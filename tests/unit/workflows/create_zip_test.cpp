@@ -195,6 +195,17 @@ TEST_F(CreateZip, APasswordIsAskedForAndGoesIntoTheTail) {
   EXPECT_EQ(q.Words(0), (std::vector<std::string>{"-a", "-sSECRET", "C:\\ZIPS\\OUT.ZIP", "C:\\SRC\\*.*"}));
 }
 
+// F9 decides, not the stored password: off, nothing is asked and the tail has no -s.
+TEST_F(CreateZip, AStoredPasswordWithF9OffIsNeitherAskedForNorPassed) {
+  p.v.app->vars.CurrentPassword = "SECRET";
+  p.v.app->vars.PasswordOn = false;
+  p.v.app->vars.ZipName = "OUT.ZIP";
+  p.v.Key('3');  // and no answer: a question would stop the run before the archiver
+  ASSERT_FALSE(p.CreateZip());
+  ASSERT_EQ(p.v.children.runs.size(), 1u);
+  EXPECT_EQ(p.Words(0), (std::vector<std::string>{"-a", "C:\\ZIPS\\OUT.ZIP", "C:\\SRC\\*.*"}));
+}
+
 TEST_F(CreateZip, NoOrEscToThePasswordRunsNothingEvenWithABadSource) {
   for (uint8_t answer : {uint8_t('n'), uint8_t(27)}) {
     wftest::Pc q;
