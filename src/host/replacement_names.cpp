@@ -19,7 +19,7 @@ namespace host {
 
 namespace {
 
-// ';' is reserved by DOS: no DOS program and no name typed into velmore makes one.
+// No 8.3 name holds a ';'; FAT's long names, unlike its short ones, may.
 constexpr std::string_view kMarker = ";stamp-";
 constexpr size_t kRandomDigits = 16;
 // Room left in a 255-byte name for the dot, the marker and the digits.

@@ -1,7 +1,7 @@
 #pragma once
 // The names a file that is to replace another carries beside it between being named and
-// being renamed over the other: hidden, holding a character DOS reserves so that no file a
-// user makes through DOS has one, and random, so each run has its own.
+// being renamed over the other: hidden, holding a ';', which no 8.3 name may hold (so no
+// DOS name is one) but FAT's long names allow, and random, so each run has its own.
 #include <string>
 #include <string_view>
 

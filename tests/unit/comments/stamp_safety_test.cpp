@@ -124,6 +124,17 @@ TEST_F(CommentsTest, AnArchiveNamedNewZipIsStampedLikeAnyOther) {
   EXPECT_EQ(Listing(), std::vector<std::string>{"NEW.ZIP"});
 }
 
+// The stamped archive is a new file: another hard link to the old one keeps the old bytes.
+TEST_F(CommentsTest, AnArchiveWithASecondHardLinkIsStampedAndTheOtherNameKeepsTheOld) {
+  MakeZip("A.ZIP", {400}, "old\n");
+  const std::string old = Archive("A.ZIP");
+  ASSERT_EQ(::link(ZipPath("A.ZIP").c_str(), ZipPath("B.ZIP").c_str()), 0);
+  EXPECT_TRUE(Stamp("A.ZIP", CommentOf("new"), true));
+  EXPECT_EQ(Judge(ZipPath("A.ZIP")).pythonComment, Hex("new"));
+  EXPECT_TRUE(Archive("B.ZIP") == old);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ZIP", "B.ZIP"}));
+}
+
 TEST_F(CommentsTest, FreeSpaceOfExactlySizePlus4096IsEnoughAndOneByteLessIsNot) {
   MakeZip("A.ZIP", {400});
   const std::string old = Archive("A.ZIP");
