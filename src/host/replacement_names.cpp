@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -40,13 +42,20 @@ std::string ReplacementName(std::string_view base) {
   size_t got = 0;
   while (got < bytes.size()) {
     ssize_t n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
-    if (n > 0) got += static_cast<size_t>(n);
-    else if (errno != EINTR) break;
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+    } else if (errno != EINTR) {
+      break;
+    }
   }
-  // Without the kernel's randomness the process and the moment keep runs apart.
+  // Without the kernel's randomness the process, the moment and a count keep names apart.
   if (got < bytes.size()) {
-    uint64_t mix = static_cast<uint64_t>(::getpid()) << 32 ^ static_cast<uint64_t>(::time(nullptr)) ^
-                   reinterpret_cast<uintptr_t>(&bytes);
+    static std::atomic<uint64_t> serial{0};
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t mix = (static_cast<uint64_t>(::getpid()) << 40) ^
+                   static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u ^
+                   static_cast<uint64_t>(now.tv_nsec) ^ (++serial << 20);
     std::memcpy(bytes.data(), &mix, bytes.size());
   }
   std::string name = Prefix(base);
