@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/alias_store.h"
 #include "pc/dos_dir_cache.h"
 #include "pc/dos_error.h"
 #include "pc/dos_mask.h"
@@ -66,7 +67,8 @@ class Dos {
   static constexpr int kFirstHandle = 5;  // 0-4 belong to the standard devices
   static constexpr int kMaxOpenFiles = 250;
 
-  Dos(HostFiles& files, DriveTable drives);
+  // With a store, aliases stay with their names across sibling changes and processes.
+  Dos(HostFiles& files, DriveTable drives, AliasStore* aliases = nullptr);
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
   ~Dos();

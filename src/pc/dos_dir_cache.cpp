@@ -23,7 +23,14 @@ DosError DirCache::Get(const std::string& dir, std::shared_ptr<const AliasTable>
     if (it != slots_.end()) slots_.erase(it);
     return e;
   }
-  auto table = std::make_shared<AliasTable>(std::move(listing));
+  std::shared_ptr<AliasTable> table;
+  if (store_) {
+    store_->Settle(dir, [&](KeptAliases& kept) {
+      table = std::make_shared<AliasTable>(std::move(listing), &kept);
+      kept = table->Aliases();
+    });
+  }
+  if (!table) table = std::make_shared<AliasTable>(std::move(listing));
   table->generation = ++generations_;
   out = table;
   // An unsettled stamp is kept too: a search goes on in the table it began in, while the
