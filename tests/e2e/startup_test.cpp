@@ -30,16 +30,19 @@ class Startup : public ::testing::Test {
   Startup() {
     std::string tmpl = (fs::temp_directory_path() / "vsXXXXXX").string();
     dir_ = mkdtemp(tmpl.data());
+    home_ = dir_.string() + "-home";
+    fs::create_directory(home_);
   }
   ~Startup() override {
     std::error_code ec;
     fs::remove_all(dir_, ec);
+    fs::remove_all(home_, ec);
   }
 
   void Start(std::vector<std::string> extraEnv = {}, int cols = 80, int rows = 25) {
     term_ = std::make_unique<PtyTerminal>(cols, rows);
     std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-                                    "HOME=" + dir_.string()};
+                                    "HOME=" + home_.string()};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::string error;
     ASSERT_TRUE(term_->Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir_.string(),
@@ -101,7 +104,7 @@ class Startup : public ::testing::Test {
     term_->Send("y");
   }
 
-  fs::path dir_;
+  fs::path dir_, home_;  // the start folder, and a home apart from it
   std::unique_ptr<PtyTerminal> term_;
 };
 
