@@ -79,7 +79,15 @@ int AliasStoreFile::Lock(std::string& why) {
   return -1;
 }
 
-bool AliasStoreFile::Load(std::string& why) {
+namespace {
+uint64_t WriteCount(int lock) {
+  uint64_t n = 0;
+  return ::pread(lock, &n, sizeof n, 0) == static_cast<ssize_t>(sizeof n) ? n : 0;
+}
+}  // namespace
+
+bool AliasStoreFile::Load(int lock, std::string& why) {
+  const uint64_t generation = WriteCount(lock);
   int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     if (errno != ENOENT) {
@@ -99,30 +107,32 @@ bool AliasStoreFile::Load(std::string& why) {
   }
   FileId id{st.st_dev, st.st_ino, st.st_size,
             int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
-  if (id == loaded_) {
+  if (id == loaded_ && generation == generation_) {
     ::close(fd);
     return true;
   }
-  std::string text;
-  bool whole = S_ISREG(st.st_mode) && st.st_size <= kLargestStore;
-  if (whole) {
-    text.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < text.size()) {
-      ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    text.resize(got);
+  if (!S_ISREG(st.st_mode) || st.st_size > kLargestStore) {
+    why = file_ + " is no store of short names";
+    ::close(fd);
+    return false;
   }
+  std::string text(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  while (got < text.size()) {
+    ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  text.resize(got);
   ::close(fd);
   ParseAliasStore(text, memory_);  // a bad tail is dropped; the next write mends the file
   loaded_ = id;
+  generation_ = generation;
   return true;
 }
 
-bool AliasStoreFile::Write(std::string& why) {
+bool AliasStoreFile::Write(int lock, std::string& why) {
   BoundAliasStore(memory_, kMaxDirectories, kMaxNames);
   std::string temp = file_ + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -141,6 +151,9 @@ bool AliasStoreFile::Write(std::string& why) {
   }
   loaded_ = {st.st_dev, st.st_ino, st.st_size,
              int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+  generation_ = WriteCount(lock) + 1;
+  if (::pwrite(lock, &generation_, sizeof generation_, 0) != static_cast<ssize_t>(sizeof generation_))
+    generation_ = 0;  // read again next time
   return true;
 }
 
@@ -154,7 +167,7 @@ void AliasStoreFile::Settle(const std::string& dir,
   }
   std::string why;
   int lock = Lock(why);
-  const bool usable = lock >= 0 && Load(why);
+  const bool usable = lock >= 0 && Load(lock, why);
   if (!usable) failed_ = true;
 
   // Stale entries (the same inode now another directory, another directory at this path)
@@ -194,7 +207,7 @@ void AliasStoreFile::Settle(const std::string& dir,
   }
   if (changed) {
     ++memory_.writes;
-    if (usable && !Write(why)) failed_ = true;
+    if (usable && !Write(lock, why)) failed_ = true;
   }
   if (lock >= 0) ::close(lock);
 }
@@ -202,8 +215,8 @@ void AliasStoreFile::Settle(const std::string& dir,
 bool AliasStoreFile::Check(std::string& why) {
   int lock = Lock(why);
   if (lock < 0) return false;
-  bool ok = Load(why);
-  if (ok && loaded_.size < 0) ok = Write(why);  // a first store, so that a full disk shows now
+  bool ok = Load(lock, why);
+  if (ok && loaded_.size < 0) ok = Write(lock, why);  // a first store, so that a full disk shows now
   ::close(lock);
   if (!ok) failed_ = true;
   return ok;

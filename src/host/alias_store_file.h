@@ -6,7 +6,8 @@
 // same inode.
 //
 // Each settle holds a lock on a file beside the store, reads the store when another
-// process replaced it since, and writes a new store beside it and renames it into place
+// process replaced it since (the lock file counts the writes: a file's inode and time can
+// come back the same for another store), and writes a new store beside it and renames it into place
 // when the directory's aliases changed: a reader sees a whole old or a whole new store.
 // A store that cannot be locked, read or written leaves the aliases in this process's
 // memory, which then keeps them for the rest of the run; a corrupt one counts as empty
@@ -46,12 +47,13 @@ class AliasStoreFile final : public pc::AliasStore {
     bool operator==(const FileId&) const = default;
   };
   int Lock(std::string& why);
-  bool Load(std::string& why);
-  bool Write(std::string& why);
+  bool Load(int lock, std::string& why);
+  bool Write(int lock, std::string& why);
 
   std::string folder_, file_, lockFile_;
   StoredAliases memory_;
   FileId loaded_;
+  uint64_t generation_ = 0;  // the lock file's count of writes when memory_ was read
   bool failed_ = false;
 };
 

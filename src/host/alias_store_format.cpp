@@ -106,7 +106,10 @@ void BoundAliasStore(StoredAliases& store, size_t maxDirs, size_t maxNames) {
   }
   size_t at = 0;
   for (size_t i = 0; i < store.dirs.size(); ++i)
-    if (keep[i]) store.dirs[at++] = std::move(store.dirs[i]);
+    if (keep[i]) {
+      if (at != i) store.dirs[at] = std::move(store.dirs[i]);
+      ++at;
+    }
   store.dirs.resize(at);
 }
 

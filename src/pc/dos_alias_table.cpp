@@ -135,19 +135,32 @@ void AliasTable::KeepRealNames() {
 // number out of range, a hand-edited store) or that a real name or an earlier kept alias
 // took is dropped, and its name is numbered afresh.
 void AliasTable::KeepAliases(const KeptAliases& kept) {
-  std::vector<uint32_t> keep;
+  std::vector<std::pair<uint32_t, std::string_view>> fits;
   AliasStem stem;
   std::string scratch;
   for (const auto& [host, alias] : kept) {
     if (alias.empty() || alias.size() > sizeof(ShortName)) continue;
     uint32_t i = FindHostName(host);
-    if (i == kNone || dos_[i][0] != '\0') continue;
+    if (i == kNone) continue;
     AliasStemOf(host, stem);
-    if (!IsNumberedAliasOf(stem, alias, scratch) || IsRealName(alias)) continue;
+    if (IsNumberedAliasOf(stem, alias, scratch) && !IsRealName(alias)) fits.emplace_back(i, alias);
+  }
+  std::vector<uint32_t> keep, unreal;
+  for (const auto& [i, alias] : fits) {
+    // An 8.3 name that took an alias beside one of another case keeps it when that one goes.
+    if (dos_[i][0] != '\0') unreal.push_back(i);
+    dos_[i] = ShortName{};
     std::memcpy(dos_[i].data(), alias.data(), alias.size());
     keep.push_back(i);
   }
   if (keep.empty()) return;
+  std::vector<uint32_t>& real = naming_->real;
+  if (!unreal.empty()) {
+    std::sort(unreal.begin(), unreal.end());
+    std::erase_if(real, [&](uint32_t i) {
+      return std::binary_search(unreal.begin(), unreal.end(), i);
+    });
+  }
   auto byName = [this](uint32_t a, uint32_t b) {
     int c = std::memcmp(dos_[a].data(), dos_[b].data(), sizeof(ShortName));
     return c != 0 ? c < 0 : a < b;
@@ -163,7 +176,6 @@ void AliasTable::KeepAliases(const KeptAliases& kept) {
   }
   keep.resize(count);
   // From here on a kept alias is in the way of the numbering as a real name is.
-  std::vector<uint32_t>& real = naming_->real;
   size_t middle = real.size();
   real.insert(real.end(), keep.begin(), keep.end());
   std::inplace_merge(real.begin(), real.begin() + static_cast<ptrdiff_t>(middle), real.end(), byName);
