@@ -97,6 +97,10 @@ class Dos {
   // The DOS (8.3) name under which a host entry of a host directory is seen.
   DosError DosNameOf(const std::string& hostDir, const std::string& hostName,
                      std::string& dosName) const;
+  // The DOS path of an existing host path ("C:\\WORK\\MYLONG~1"): on the drive whose root is
+  // the longest prefix of it, each component under its DOS name. InvalidDrive when it lies
+  // on no drive, PathNotFound when a component is not there.
+  DosError DosPathOf(const std::string& hostPath, std::string& dosPath) const;
   // What the host knows of a host path (used to find a program before running it).
   DosError HostStat(const std::string& hostPath, HostEntry& out) const;
 

@@ -212,6 +212,25 @@ TEST_F(EditorTest, EditedValuesAreSavedWithoutPaddingOrBlanks) {
   EXPECT_EQ(v.app->defaults[app::ZipupTargetPath], "C:\\OUTDIR\\");
 }
 
+TEST_F(EditorTest, AFolderTypedByItsLongNameIsSavedUnderItsAlias) {
+  v.WriteFile("work/Holiday Photos/beach.jpg", "sand");
+  v.Ext(kScanDown);
+  v.Ext(kScanDown);  // row 3, ZIPUP FILE TARGET PATH
+  v.Key(kEnter);
+  v.Type("Holiday Photos");
+  v.Key(kEnter);
+  v.Ext(kScanDown);  // row 4, UNZIP FILE SOURCE PATH
+  v.Key(kEnter);
+  v.Type("c:\\work\\holiday photos\\");
+  v.Key(kEnter);
+  v.Key(kEsc);
+  v.Key('y');
+  ASSERT_TRUE(Edit());
+  // Not HOLIDAYPHOTOS\, a folder that is not there.
+  EXPECT_EQ(v.app->defaults[app::ZipupTargetPath], "HOLIDA~1\\");
+  EXPECT_EQ(v.app->defaults[app::UnzipSourcePath], "c:\\WORK\\HOLIDA~1\\");
+}
+
 TEST_F(EditorTest, ThePasswordIsOnlyEverShownAsAsterisks) {
   v.Ext(kScanUp);  // row 11
   v.Key(kEnter);
