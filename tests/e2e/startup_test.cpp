@@ -213,11 +213,15 @@ TEST_F(Startup, ASmallTerminalGetsAClearMessageAndCarriesOnWhenEnlarged) {
   ASSERT_TRUE(term_->WaitForText(
       "Please enlarge this terminal to at least 80 x 25 (it is now 70 x 20).", kTimeout))
       << term_->Dump();
-  // A key typed meanwhile waits; once the screen fits it ends the title prompt.
+  // A key typed meanwhile is dropped: once the screen fits, the title prompt still waits.
   term_->Send("x");
   ASSERT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();  // it has taken the key in
   EXPECT_FALSE(term_->ScreenContains("VELMORANTE"));
   term_->Resize(100, 30);
+  ASSERT_TRUE(term_->WaitForText(kPrompt, kTimeout)) << term_->Dump();
+  ASSERT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();
+  EXPECT_FALSE(term_->ScreenContains(std::string(app::kTrademarkAddress))) << term_->Dump();
+  term_->Send("x");
   ASSERT_TRUE(term_->WaitForText(std::string(app::kTrademarkAddress), kTimeout)) << term_->Dump();
   EXPECT_FALSE(term_->ScreenContains("Please enlarge"));
   // Centred on the larger terminal: 10 columns and 2 rows in.
