@@ -415,3 +415,29 @@ TEST(EditorFromTheMainMenu, F5OpensTheEditorAndTheMenuComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The way of the mouse to F5, or over the menu before it, is not the user moving the bar.
+TEST(EditorFromTheMainMenu, MotionMadeBeforeF5LeavesTheBarOnRowOne) {
+  EditorRig r;
+  defaults_editor::InstallDefaultsEditorScreens(r.v.app->screens);
+  r.v.MouseAt(40, 10);
+  r.v.MouseAt(40, 14);
+  r.v.MouseAt(40, 18);
+  r.v.Ext(ui::kScanF5);
+  ASSERT_FALSE(r.v.Run([&] { app::MainMenu(*r.v.app); }));
+  ASSERT_TRUE(r.EverShown(" DEFAULT    PARAMETERS "));
+  EXPECT_EQ(r.BarRows(), std::vector<int>{1});
+
+  // Motion made once the editor is open still moves it.
+  EditorRig later;
+  defaults_editor::InstallDefaultsEditorScreens(later.v.app->screens);
+  later.v.MouseAt(40, 10);
+  later.v.Ext(ui::kScanF5);
+  later.v.MouseAt(40, 11, false, false, 5000);
+  ASSERT_FALSE(later.v.Run([&] { app::MainMenu(*later.v.app); }));
+  EXPECT_EQ(later.BarRows(), std::vector<int>{2});
+}
+
+}  // namespace
