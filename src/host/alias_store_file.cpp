@@ -170,15 +170,17 @@ void AliasStoreFile::Settle(const std::string& dir,
   const bool usable = lock >= 0 && Load(lock, why);
   if (!usable) failed_ = true;
 
-  // Stale entries (the same inode now another directory, another directory at this path)
-  // go; the directory's own is found.
+  // Stale entries go: the same inode now another directory, or, where no birth time tells
+  // a moved directory from a new one, another directory at this path. The directory's own
+  // is found.
   bool changed = false;
   StoredDirectory* mine = nullptr;
   size_t at = 0;
   for (size_t i = 0; i < memory_.dirs.size(); ++i) {
     StoredDirectory& d = memory_.dirs[i];
     bool same = SameDirectory(d, id, dir);
-    bool stale = !same && ((d.device == id.device && d.inode == id.inode) || d.path == dir);
+    bool stale = !same && ((d.device == id.device && d.inode == id.inode) ||
+                           (d.path == dir && (d.bornNs == 0 || id.bornNs == 0)));
     if (stale || (same && mine)) {
       changed = true;
       continue;

@@ -95,6 +95,7 @@ TEST(KeptAliases, AMovedFolderKeepsItsAliasesAndANewOneAtItsPlaceDoesNot) {
   tree.Dir("a/box/Report Final");
   tree.Dir("a/box/Report Draft");
   EXPECT_EQ(Velmore(tree / "a", store).Names("C:\\BOX\\REPORT~1"), "Report Draft");
+  EXPECT_EQ(Velmore(tree / "a", store).Names("C:\\MOVED\\REPORT~1"), "Report Final");
 }
 
 // The kept aliases a table takes: only those still valid for their names and free.
