@@ -89,13 +89,13 @@ TEST(KeptAliases, AMovedFolderKeepsItsAliasesAndANewOneAtItsPlaceDoesNot) {
   EXPECT_EQ(Velmore(tree / "a", store).Names("C:\\BOX\\REPORT~1"), "Report Final");
   tree.Dir("a/box/Report Draft");
   fs::rename(tree / "a/box", tree / "a/moved");
-  EXPECT_EQ(Velmore(tree / "a", store).Names("C:\\MOVED\\REPORT~1"), "Report Final");
-
-  // Another folder made where the first one was is seen for the first time.
+  // Another folder made where the first one was is seen for the first time, and takes
+  // nothing of the moved one's, though it is listed first.
   tree.Dir("a/box/Report Final");
   tree.Dir("a/box/Report Draft");
   EXPECT_EQ(Velmore(tree / "a", store).Names("C:\\BOX\\REPORT~1"), "Report Draft");
   EXPECT_EQ(Velmore(tree / "a", store).Names("C:\\MOVED\\REPORT~1"), "Report Final");
+  EXPECT_EQ(Velmore(tree / "a", store).Names("C:\\BOX\\REPORT~1"), "Report Draft");
 }
 
 // The kept aliases a table takes: only those still valid for their names and free.
