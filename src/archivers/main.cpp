@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     return archivers::kExitCannotAccess;
   }
   host::PosixFiles files;
-  // The aliases velmore showed, kept in the same store; without it, today's rule alone.
+  // The aliases velmore showed, kept in the same store; without it, the sorted numbering alone.
   host::AliasStoreFile aliases(host::UserFolderPath());
   archivers::DosPaths paths(files, drives, &aliases);
   if (paths.Start(cwd) != pc::DosError::None) {

@@ -218,7 +218,7 @@ TEST_F(DeepStart, ASavedSourcePathListsTheSameFolderAfterASiblingSortsBeforeIt) 
   Press("y");
   ASSERT_TRUE(term->WaitExit(kWaitMs).has_value());
 
-  // Today's numbering alone would now give FAMILY~1 to the album.
+  // Numbered over the sorted names alone, FAMILY~1 would now be the album.
   Spit(start / "Family Album" / "photo.txt", "cheese\n");
   Start(start);
   Press("1");

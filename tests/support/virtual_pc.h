@@ -30,7 +30,7 @@ struct Options {
   std::string startDir;
   // The file system under the DOS layer; null: the host's own, over the temporary root.
   pc::HostFiles* files = nullptr;
-  // Where aliases are kept between listings; null: today's rule alone.
+  // Where aliases are kept between listings; null: numbered over the sorted names alone.
   pc::AliasStore* aliases = nullptr;
   // velmore's own folder as a DOS path ("V:\\"); empty: none.
   std::string ownFolder;

@@ -53,7 +53,7 @@ TEST(KeptAliases, ASavedAliasNamesTheSameFolderWhateverComesBesideIt) {
   const std::string store = tree / "config";
   EXPECT_EQ(Velmore(tree / "work", store).Names("C:\\FAMILY~1\\LETTER.TXT"), "letter.txt");
 
-  // A sibling that sorts first with the same first letters: today's rule alone would
+  // A sibling that sorts first with the same first letters: the sorted numbering alone would
   // give it FAMILY~1.
   tree.File("work/Family Album/photo.txt");
   EXPECT_EQ(dostest::Listing(tree / "work").substr(0, 22), "FAMILY~1\tFamily Album\n");

@@ -40,7 +40,7 @@ TEST(TypedFolder, ALinuxPathOrALongNameBecomesItsDosFormAndAnythingElseStays) {
       {"  \\Holiday Photos  ", "\\HOLIDA~1"},
       {"D:\\OUT\\", "D:\\OUT\\"},
       {".\\Holiday Photos\\..\\out", ".\\HOLIDA~1\\..\\OUT"},
-      // What names no folder is left to today's handling.
+      // What names no folder is kept as typed.
       {"D:\\Holiday Films\\", "D:\\Holiday Films\\"},
       {"/no/such/folder", "/no/such/folder"},
       {"D:\\a long file.txt", "D:\\a long file.txt"},
