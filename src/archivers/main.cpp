@@ -14,8 +14,8 @@
 #include "archivers/password_arg.h"
 #include "host/alias_store_file.h"
 #include "host/drive_handover.h"
-#include "host/user_folder.h"
 #include "host/posix_files.h"
+#include "host/user_folder.h"
 
 int main(int argc, char** argv) {
   // Before anything else: the password leaves our command line.

@@ -18,7 +18,7 @@ namespace host {
 namespace {
 
 constexpr int64_t kLargestStore = int64_t{64} << 20;  // anything larger is no store of ours
-constexpr int kLockTries = 400;                        // 5 ms apart: two seconds in all
+constexpr int kLockTries = 400;                       // 5 ms apart: two seconds in all
 
 struct DirId {
   uint64_t device = 0, inode = 0;
@@ -71,7 +71,9 @@ int AliasStoreFile::Lock(std::string& why) {
   for (int i = 0; i < kLockTries; ++i) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
     if (errno != EWOULDBLOCK && errno != EINTR) break;
-    struct timespec pause {0, 5000000};
+    struct timespec pause {
+      0, 5000000
+    };
     ::nanosleep(&pause, nullptr);
   }
   why = Errno(lockFile_);
@@ -152,7 +154,8 @@ bool AliasStoreFile::Write(int lock, std::string& why) {
   loaded_ = {st.st_dev, st.st_ino, st.st_size,
              int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
   generation_ = WriteCount(lock) + 1;
-  if (::pwrite(lock, &generation_, sizeof generation_, 0) != static_cast<ssize_t>(sizeof generation_))
+  if (::pwrite(lock, &generation_, sizeof generation_, 0) !=
+      static_cast<ssize_t>(sizeof generation_))
     generation_ = 0;  // read again next time
   return true;
 }
@@ -205,7 +208,8 @@ void AliasStoreFile::Settle(const std::string& dir,
     mine->aliases = std::move(kept);
     mine->path = dir;
     mine->used = memory_.writes + 1;
-    if (mine->aliases.empty()) memory_.dirs.erase(memory_.dirs.begin() + (mine - memory_.dirs.data()));
+    if (mine->aliases.empty())
+      memory_.dirs.erase(memory_.dirs.begin() + (mine - memory_.dirs.data()));
   }
   if (changed) {
     ++memory_.writes;
@@ -218,7 +222,8 @@ bool AliasStoreFile::Check(std::string& why) {
   int lock = Lock(why);
   if (lock < 0) return false;
   bool ok = Load(lock, why);
-  if (ok && loaded_.size < 0) ok = Write(lock, why);  // a first store, so that a full disk shows now
+  if (ok && loaded_.size < 0)
+    ok = Write(lock, why);  // a first store, so that a full disk shows now
   ::close(lock);
   if (!ok) failed_ = true;
   return ok;

@@ -28,8 +28,7 @@ bool ParseHandedDrives(std::string_view text, pc::DriveTable& out) {
     text.remove_prefix(1);
     size_t length = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
-    if (ec != std::errc() || end == text.data() || end == text.data() + text.size() ||
-        *end != ':')
+    if (ec != std::errc() || end == text.data() || end == text.data() + text.size() || *end != ':')
       return false;
     text.remove_prefix(static_cast<size_t>(end - text.data()) + 1);
     if (length == 0 || length > text.size() || text[0] != '/') return false;

@@ -19,8 +19,10 @@ class AliasStore {
   // Runs settle with the aliases kept for a host directory (empty for one seen the first
   // time) while no other process can settle any: settle lists the directory, names its
   // entries with them and leaves in kept every alias the directory has now, which is then
-  // kept in their place (kept left as it was: nothing changes). A store that cannot be used keeps them in memory; it never fails the listing.
-  virtual void Settle(const std::string& dir, const std::function<void(KeptAliases& kept)>& settle) = 0;
+  // kept in their place (kept left as it was: nothing changes). A store that cannot be used keeps
+  // them in memory; it never fails the listing.
+  virtual void Settle(const std::string& dir,
+                      const std::function<void(KeptAliases& kept)>& settle) = 0;
 };
 
 }  // namespace pc

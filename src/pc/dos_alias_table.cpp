@@ -157,9 +157,8 @@ void AliasTable::KeepAliases(const KeptAliases& kept) {
   std::vector<uint32_t>& real = naming_->real;
   if (!unreal.empty()) {
     std::sort(unreal.begin(), unreal.end());
-    std::erase_if(real, [&](uint32_t i) {
-      return std::binary_search(unreal.begin(), unreal.end(), i);
-    });
+    std::erase_if(real,
+                  [&](uint32_t i) { return std::binary_search(unreal.begin(), unreal.end(), i); });
   }
   auto byName = [this](uint32_t a, uint32_t b) {
     int c = std::memcmp(dos_[a].data(), dos_[b].data(), sizeof(ShortName));
@@ -178,7 +177,8 @@ void AliasTable::KeepAliases(const KeptAliases& kept) {
   // From here on a kept alias is in the way of the numbering as a real name is.
   size_t middle = real.size();
   real.insert(real.end(), keep.begin(), keep.end());
-  std::inplace_merge(real.begin(), real.begin() + static_cast<ptrdiff_t>(middle), real.end(), byName);
+  std::inplace_merge(real.begin(), real.begin() + static_cast<ptrdiff_t>(middle), real.end(),
+                     byName);
 }
 
 bool AliasTable::IsRealName(std::string_view upper) const {

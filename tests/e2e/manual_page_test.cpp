@@ -29,8 +29,9 @@ TEST(ManualPage, RendersWithoutWarningsAndNamesEveryOptionAndSetting) {
     EXPECT_NE(r.out.find(std::string(s.name)), std::string::npos) << s.name;
   }
   // The drives, where the settings file goes, how to quit.
-  for (const char* want : {"C:     /", "D:     The directory velmore is started in", "V:     velmore's own",
-                           "~/.config/velmore", "velmore.cfg", "choose 6 in the main menu and answer Y"})
+  for (const char* want :
+       {"C:     /", "D:     The directory velmore is started in", "V:     velmore's own",
+        "~/.config/velmore", "velmore.cfg", "choose 6 in the main menu and answer Y"})
     EXPECT_NE(r.out.find(want), std::string::npos) << want;
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);) {

@@ -25,7 +25,7 @@ VirtualPc::VirtualPc(Options o) {
   // What velmore installs beside itself lies here, not beside the test binary.
   files.SetShippedDirectories({installDir().string()});
   dos = std::make_unique<pc::Dos>(o.files ? *o.files : static_cast<pc::HostFiles&>(files), drives,
-                                   o.aliases);
+                                  o.aliases);
   fs::path start = root_ / o.startDir;
   fs::create_directories(start);
   if (dos->StartAt(start.string()) != pc::DosError::None)

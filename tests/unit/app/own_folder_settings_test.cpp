@@ -10,10 +10,12 @@
 namespace {
 
 TEST(OwnFolderSettings, TheStartFolderRulesThenTheOwnFolderThenTheBuiltIns) {
-  const std::string saved = "V:\\\r\nV:\\SRC\\\r\nC:\\Z\\\r\nC:\\Z\\\r\nC:\\O\\\r\nC:\\SH\r\n"
-                            "-a\r\n-e\r\n-vd\r\nC:\\S.TXT\r\nOWNPW\r\n";
-  const std::string mine = "C:\\MINE\\\r\nC:\\\r\nC:\\\r\nC:\\\r\nC:\\\r\nC:\\SH\r\n"
-                           "-a\r\n-e\r\n-vd\r\nC:\\S.TXT\r\nMINEPW\r\n";
+  const std::string saved =
+      "V:\\\r\nV:\\SRC\\\r\nC:\\Z\\\r\nC:\\Z\\\r\nC:\\O\\\r\nC:\\SH\r\n"
+      "-a\r\n-e\r\n-vd\r\nC:\\S.TXT\r\nOWNPW\r\n";
+  const std::string mine =
+      "C:\\MINE\\\r\nC:\\\r\nC:\\\r\nC:\\\r\nC:\\\r\nC:\\SH\r\n"
+      "-a\r\n-e\r\n-vd\r\nC:\\S.TXT\r\nMINEPW\r\n";
   struct Case {
     const char* what;
     bool inOwn, inStart;

@@ -1,9 +1,9 @@
 // Aliases that stay: a long name keeps the alias it was first seen under while siblings
 // come and go, across restarts and across processes, and a store that cannot be used
 // leaves the aliases valid and velmore working.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -207,7 +207,8 @@ TEST(KeptAliases, ACorruptStoreCountsAsEmptyAndIsMended) {
 TEST(KeptAliases, TheStoreStaysBoundedAndDropsTheOldestFirst) {
   host::StoredAliases s;
   for (uint64_t i = 0; i < 6; ++i)
-    s.dirs.push_back({1, i, 0, 10 - i, "/d" + std::to_string(i), {{"a b", "AB~1"}, {"c d", "CD~1"}}});
+    s.dirs.push_back(
+        {1, i, 0, 10 - i, "/d" + std::to_string(i), {{"a b", "AB~1"}, {"c d", "CD~1"}}});
   host::BoundAliasStore(s, 4, 100);
   ASSERT_EQ(s.dirs.size(), 4u);
   EXPECT_EQ(s.dirs.back().path, "/d3");
