@@ -50,7 +50,7 @@ struct Machine {
     if (dos->StartAt(dir.string()) != pc::DosError::None) abort();
     pc = std::make_unique<pc::Pc>(host, host, host, *dos, children);
     ui = std::make_unique<ui::Ui>(*pc);
-    app = std::make_unique<app::App>(*ui, app::MachineDefaults{"X"});
+    app = std::make_unique<app::App>(*ui, app::MachineDefaults{"X", {}});
     app->defaults[app::ZipupTargetPath] = "C:\\";
     app->defaults[app::PkzipPath] = "C:\\";
   }

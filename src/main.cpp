@@ -1,5 +1,6 @@
 // Puts the PC together over the Linux host and runs the program on it.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -9,13 +10,15 @@
 #include "comments/comments_screens.h"
 #include "defaults_editor/defaults_editor.h"
 #include "help/help_viewer.h"
-#include "host/drive_settings.h"
+#include "host/drive_handover.h"
 #include "host/machine_settings.h"
+#include "host/own_folder.h"
 #include "host/posix_files.h"
 #include "host/printer_settings.h"
 #include "host/program_dirs.h"
 #include "host/pty_child_runner.h"
 #include "host/shell_options.h"
+#include "host/start_drives.h"
 #include "host/terminal_host.h"
 #include "order_form/order_form.h"
 #include "pc/dos.h"
@@ -31,23 +34,28 @@ int main(int argc, char** argv) {
     return host::AnswerShellOptions(options, programDirs, stdout, stderr);
   }
   std::string error;
-  pc::DriveTable drives;
-  if (!host::DriveTableFromEnvironment(drives, error)) {
-    std::fprintf(stderr, "velmore: %s\n", error.c_str());
-    return 2;
-  }
-  host::PrinterTarget printerTarget;
-  if (!host::PrinterTargetFromEnvironment(printerTarget, error)) {
-    std::fprintf(stderr, "velmore: %s\n", error.c_str());
-    return 2;
-  }
   std::string cwd;
   if (!host::UsableWorkingDirectory(cwd, error)) {
     std::fprintf(stderr, "velmore: %s\n", error.c_str());
     return 2;
   }
+  const host::OwnFolder own = host::PrepareOwnFolder();
+  host::StartDrives start;
+  if (!host::ChooseStartDrives(std::getenv("VELMORE_DRIVES"), cwd, own.path, start, error)) {
+    std::fprintf(stderr, "velmore: %s\n", error.c_str());
+    return 2;
+  }
+  const pc::DriveTable& drives = start.table;
+  host::PrinterTarget printerTarget;
+  if (!host::PrinterTargetFromEnvironment(printerTarget, error)) {
+    std::fprintf(stderr, "velmore: %s\n", error.c_str());
+    return 2;
+  }
+  // Said once, before the terminal is taken: velmore goes on either way.
+  for (const std::string& note : own.notes) std::fprintf(stderr, "velmore: %s\n", note.c_str());
   host::PosixFiles files;
-  pc::Dos dos(files, drives);
+  pc::Dos dos(files, drives, own.aliases.get());
+  host::HandDrivesToChildren(drives);
   if (dos.StartAt(cwd) != pc::DosError::None) {
     std::fprintf(stderr, "velmore: the current directory %s lies on no drive of VELMORE_DRIVES\n",
                  cwd.c_str());
@@ -63,7 +71,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<pc::Printer> printer = host::OpenPrinter(printerTarget);
     pc::Pc machine(*terminal, *terminal, *terminal, dos, children, *printer);
     ui::Ui ui(machine);
-    app::App app(ui, app::MachineDefaults{host::DefaultPasswordSetting()});
+    app::MachineDefaults settings{host::DefaultPasswordSetting(), {}};
+    if (start.ownDrive) settings.ownFolder = std::string(1, start.ownDrive) + ":\\";
+    app::App app(ui, std::move(settings));
     order_form::InstallOrderFormScreens(app.screens);
     workflows::InstallWorkflowScreens(app.screens);
     help::InstallHelpScreens(app.screens);

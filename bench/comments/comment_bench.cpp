@@ -115,7 +115,7 @@ int StampHere(const fs::path& dir, const std::string& name, const std::string& c
   if (dos.StartAt(dir.string()) != pc::DosError::None) return 2;
   pc::Pc machine(host, host, host, dos, children);
   ui::Ui ui(machine);
-  app::App app(ui, app::MachineDefaults{"X"});
+  app::App app(ui, app::MachineDefaults{"X", {}});
   app.defaults[app::ZipupTargetPath] = "C:\\";
   app.defaults[app::PkzipPath] = "C:\\";
   comments::StampComment c;

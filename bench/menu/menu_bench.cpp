@@ -93,7 +93,7 @@ double Median(std::vector<double> v) {
   ui::Ui ui(machine);
   ui.VideoMode = 3;
   ui.MouseInUse = false;
-  app::App app(ui, app::MachineDefaults{"X"});
+  app::App app(ui, app::MachineDefaults{"X", {}});
 
   std::atomic<bool> redraw{false};
   std::atomic<int64_t> hookReturnNs{0};

@@ -15,6 +15,9 @@ namespace app {
 struct MachineDefaults {
   // The password the defaults fall back to when none is stored.
   std::string builtInPassword;
+  // velmore's own folder as a DOS path ("V:\\"), or empty when it has none: the built-in
+  // PkzipPath, and where velmore.cfg is read when the start folder holds none.
+  std::string ownFolder;
 };
 
 // The screens the main menu opens; each is set once the screen exists.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pc/dos_typed_folder.h"
 #include "ui/line_input.h"
 #include "ui/toolkit.h"
 
@@ -40,9 +41,13 @@ void EnterDefaultText(App& app, int slot) {
   if (value.empty()) {
     value = kept;
   } else {
+    const bool isPath = slot <= UnzipTargetPath;
+    if (isPath) {
+      std::string dosForm = pc::TypedFolderInDosForm(ui.pc.dos, value);
+      if (dosForm.size() <= kTextLimit) value = std::move(dosForm);
+    }
     // Only spaces typed is a deliberate empty value, not a kept one.
     std::erase(value, ' ');
-    const bool isPath = slot <= UnzipTargetPath;
     if (isPath && !value.empty() && value.back() != '\\') value.push_back('\\');
   }
   ui::SetCursor(ui, false);

@@ -32,7 +32,9 @@ void LoadSettings(App& app) {
   v = WorkingVariables{};
   for (int n = 1; n <= kSlotCount; ++n) d[n].clear();
 
-  if (OpenTextFile(app, kSettingsFileName, TextFileMode::Load)) {
+  const std::string& own = app.machine.ownFolder;
+  if (OpenTextFile(app, kSettingsFileName, TextFileMode::Load) ||
+      (!own.empty() && OpenTextFile(app, own + kSettingsFileName, TextFileMode::Load))) {
     for (int n = 1; n <= kSlotCount && !app.text.Eof(); ++n) d[n] = app.text.ReadLine(kSlotMax);
     StripSpaces(app);
     v.CommentFile = d[StampFilespec];
@@ -49,6 +51,7 @@ void LoadSettings(App& app) {
     v.CommentFile = Truncated(dir + "\\samcom.txt", kSlotMax);
     d[StampFilespec] = v.CommentFile;
     d[Password] = Truncated(app.machine.builtInPassword, kSlotMax);
+    if (!own.empty()) d[PkzipPath] = Truncated(own, kSlotMax);
   }
 
   for (int n = PkzipPath; n <= UnzipTargetPath; ++n)

@@ -213,6 +213,7 @@ void EditDefaults(app::App& app) {
   SaveScreen(e.ui, kEditorSlot);
   e.Highlight();
   WaitMouseRelease(e.ui);
+  e.ForgetMotion();  // the editor opens on row 1, wherever the mouse went before
 
   for (KeyCode key = kNothingCame; key != kEsc;) {
     key = e.GetKey();

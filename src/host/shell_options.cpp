@@ -39,6 +39,8 @@ void PutHelp(std::FILE* f, const ProgramDirs& dirs) {
   Put(f, "\nSettings of the machine (environment variables):\n");
   PutSettings(f);
   Put(f, "\n");
+  Put(f, kDrives);
+  Put(f, "\n");
   Put(f, kSettingsFile);
   Put(f, "\n");
   Put(f, kShippedFiles);

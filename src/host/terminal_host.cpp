@@ -33,7 +33,6 @@ namespace {
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 // What is kept of the input typed while the screen does not fit.
-constexpr size_t kMaxHeldInput = 256;
 // Cancels an escape sequence that a signal may have cut in half.
 constexpr const char* kCancel = "\x18";
 
@@ -417,11 +416,13 @@ void TerminalHost::TerminalGone() {
 }
 
 void TerminalHost::Deliver(std::vector<pc::InputEvent>& events) {
-  // While the screen does not fit, what the user types waits until it does.
-  if (!fits_ || decoded_.empty()) {
-    if (decoded_.size() > kMaxHeldInput) decoded_.resize(kMaxHeldInput);
+  // While the screen does not fit, the user sees none of it: what is typed then is dropped,
+  // never acted on unseen once it fits.
+  if (!fits_) {
+    decoded_.clear();
     return;
   }
+  if (decoded_.empty()) return;
   for (pc::InputEvent& e : decoded_) {
     if (e.kind == pc::InputEvent::Kind::Mouse) {
       // Beyond the PC screen the pointer stays on its edge.

@@ -20,7 +20,8 @@ std::string JoinRoot(const std::vector<std::string>& comps) {
 
 }  // namespace
 
-Dos::Dos(HostFiles& files, DriveTable drives) : files_(files), cache_(files) {
+Dos::Dos(HostFiles& files, DriveTable drives, AliasStore* aliases)
+    : files_(files), cache_(files, aliases) {
   for (size_t d = 0; d < drives_.size(); ++d) {
     const std::string& root = drives.roots[d];
     // A relative root would move with the process; it is no drive.

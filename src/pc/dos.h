@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/alias_store.h"
 #include "pc/dos_dir_cache.h"
 #include "pc/dos_error.h"
 #include "pc/dos_mask.h"
@@ -66,7 +67,8 @@ class Dos {
   static constexpr int kFirstHandle = 5;  // 0-4 belong to the standard devices
   static constexpr int kMaxOpenFiles = 250;
 
-  Dos(HostFiles& files, DriveTable drives);
+  // With a store, aliases stay with their names across sibling changes and processes.
+  Dos(HostFiles& files, DriveTable drives, AliasStore* aliases = nullptr);
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
   ~Dos();
@@ -95,6 +97,10 @@ class Dos {
   // The DOS (8.3) name under which a host entry of a host directory is seen.
   DosError DosNameOf(const std::string& hostDir, const std::string& hostName,
                      std::string& dosName) const;
+  // The DOS path of an existing host path ("C:\\WORK\\MYLONG~1"): on the drive whose root is
+  // the longest prefix of it, each component under its DOS name. InvalidDrive when it lies
+  // on no drive, PathNotFound when a component is not there.
+  DosError DosPathOf(const std::string& hostPath, std::string& dosPath) const;
   // What the host knows of a host path (used to find a program before running it).
   DosError HostStat(const std::string& hostPath, HostEntry& out) const;
 

@@ -11,7 +11,8 @@
 namespace pc {
 
 struct AliasTable::Naming {
-  // Entries that keep their own 8.3 name, in order of that name: no alias may take one.
+  // Entries that keep their own 8.3 name or a kept alias, in order of that name: no new
+  // alias may take one.
   std::vector<uint32_t> real;
   // The next N to try per (cut base, extension, digits of N).
   std::unordered_map<std::string, uint32_t> next;
@@ -48,6 +49,21 @@ uint32_t FirstWithDigits(size_t digits) {
   return n;
 }
 
+// Whether alias is the form NumberedAlias gives the stem for some number.
+bool IsNumberedAliasOf(const AliasStem& stem, std::string_view alias, std::string& scratch) {
+  std::string_view name = alias.substr(0, alias.find('.'));
+  size_t tilde = name.rfind('~');
+  if (tilde == std::string_view::npos || tilde + 1 == name.size() || name[tilde + 1] == '0')
+    return false;
+  uint32_t n = 0;
+  for (char c : name.substr(tilde + 1)) {
+    if (c < '0' || c > '9' || n > 9999999) return false;
+    n = n * 10 + static_cast<uint32_t>(c - '0');
+  }
+  NumberedAlias(stem, n, scratch);
+  return scratch == alias;
+}
+
 HostListing FilesNamed(const std::vector<std::string>& hostNames) {
   HostListing listing;
   size_t bytes = 0;
@@ -65,7 +81,8 @@ AliasTable::AliasTable(const std::vector<std::string>& hostNames)
 
 AliasTable::~AliasTable() = default;
 
-AliasTable::AliasTable(HostListing listing) : names_(std::move(listing.names)) {
+AliasTable::AliasTable(HostListing listing, const KeptAliases* kept)
+    : names_(std::move(listing.names)) {
   // Offsets grow with the listing's order, so those of the directories come sorted.
   std::vector<uint32_t> directories;
   start_.reserve(listing.size());
@@ -83,6 +100,7 @@ AliasTable::AliasTable(HostListing listing) : names_(std::move(listing.names)) {
   dos_.assign(start_.size(), ShortName{});
   naming_ = std::make_unique<Naming>();
   KeepRealNames();
+  if (kept && !kept->empty()) KeepAliases(*kept);
 }
 
 // The names that already are 8.3 names keep them, the first of a case-insensitive group
@@ -111,6 +129,56 @@ void AliasTable::KeepRealNames() {
   }
   real.resize(kept);
   real.shrink_to_fit();
+}
+
+// A kept alias that no longer fits its name (a name the rule would cut otherwise, a
+// number out of range, a hand-edited store) or that a real name or an earlier kept alias
+// took is dropped, and its name is numbered afresh.
+void AliasTable::KeepAliases(const KeptAliases& kept) {
+  std::vector<std::pair<uint32_t, std::string_view>> fits;
+  AliasStem stem;
+  std::string scratch;
+  for (const auto& [host, alias] : kept) {
+    if (alias.empty() || alias.size() > sizeof(ShortName)) continue;
+    uint32_t i = FindHostName(host);
+    if (i == kNone) continue;
+    AliasStemOf(host, stem);
+    if (IsNumberedAliasOf(stem, alias, scratch) && !IsRealName(alias)) fits.emplace_back(i, alias);
+  }
+  std::vector<uint32_t> keep, unreal;
+  for (const auto& [i, alias] : fits) {
+    // An 8.3 name that took an alias beside one of another case keeps it when that one goes.
+    if (dos_[i][0] != '\0') unreal.push_back(i);
+    dos_[i] = ShortName{};
+    std::memcpy(dos_[i].data(), alias.data(), alias.size());
+    keep.push_back(i);
+  }
+  if (keep.empty()) return;
+  std::vector<uint32_t>& real = naming_->real;
+  if (!unreal.empty()) {
+    std::sort(unreal.begin(), unreal.end());
+    std::erase_if(real,
+                  [&](uint32_t i) { return std::binary_search(unreal.begin(), unreal.end(), i); });
+  }
+  auto byName = [this](uint32_t a, uint32_t b) {
+    int c = std::memcmp(dos_[a].data(), dos_[b].data(), sizeof(ShortName));
+    return c != 0 ? c < 0 : a < b;
+  };
+  std::sort(keep.begin(), keep.end(), byName);
+  size_t count = 0;
+  for (uint32_t i : keep) {
+    if (count > 0 && dos_[keep[count - 1]] == dos_[i]) {
+      dos_[i] = ShortName{};
+      continue;
+    }
+    keep[count++] = i;
+  }
+  keep.resize(count);
+  // From here on a kept alias is in the way of the numbering as a real name is.
+  size_t middle = real.size();
+  real.insert(real.end(), keep.begin(), keep.end());
+  std::inplace_merge(real.begin(), real.begin() + static_cast<ptrdiff_t>(middle), real.end(),
+                     byName);
 }
 
 bool AliasTable::IsRealName(std::string_view upper) const {
@@ -244,6 +312,18 @@ uint32_t AliasTable::Find(std::string_view given) const {
       if (uint32_t i = FindDosName(upper); i != kNone) return i;
   }
   return FindFolded(given);
+}
+
+KeptAliases AliasTable::Aliases() const {
+  if (naming_) NameUpTo(size());
+  KeptAliases out;
+  for (uint32_t i = 0; i < size(); ++i) {
+    std::string_view dos = DosName(i), host = HostName(i);
+    if (dos.empty() || (host.size() == dos.size() && IsShortName(host) && UpperAscii(host) == dos))
+      continue;
+    out.emplace_back(host, dos);
+  }
+  return out;
 }
 
 size_t AliasTable::MemoryBytes() const {

@@ -9,6 +9,10 @@
 // are given out in byte order as far as they are asked for, so a search that stops after
 // the first few hundred entries names only those; the look-up indexes are built on the
 // first look-up that needs them.
+//
+// Aliases kept from before (see AliasStore) come first: each that is still a valid alias of
+// its name and taken by no real name or other kept alias stays its name's; the other long
+// names are then numbered as above, around them, each taking the lowest number left free.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -16,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/alias_store.h"
 #include "pc/host_files.h"
 
 namespace pc {
@@ -26,7 +31,7 @@ class AliasTable {
 
   // A directory's listing, in any order; the table keeps its names. The same names
   // always give the same table: aliases are numbered over the names in byte order.
-  explicit AliasTable(HostListing listing);
+  explicit AliasTable(HostListing listing, const KeptAliases* kept = nullptr);
   // Names alone, each taken for a file.
   explicit AliasTable(const std::vector<std::string>& hostNames);
   ~AliasTable();
@@ -49,6 +54,9 @@ class AliasTable {
   // The first entry whose host name sorts after this one.
   uint32_t After(std::string_view hostName) const;
 
+  // Every entry seen under an alias, with it: all are named first.
+  KeptAliases Aliases() const;
+
   size_t MemoryBytes() const;
 
   // Set by the cache: tells a search whether its position still counts in this table.
@@ -59,6 +67,7 @@ class AliasTable {
   struct Naming;  // how far the naming in byte order has come
 
   void KeepRealNames();
+  void KeepAliases(const KeptAliases& kept);
   void NameUpTo(uint32_t end) const;
   bool IsRealName(std::string_view upper) const;
   const std::vector<uint32_t>& ByDos() const;

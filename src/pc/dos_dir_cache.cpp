@@ -17,13 +17,26 @@ DosError DirCache::Get(const std::string& dir, std::shared_ptr<const AliasTable>
     out = it->second.table;
     return DosError::None;
   }
-  HostListing listing;
-  e = files_.List(dir, listing);
-  if (e != DosError::None) {
-    if (it != slots_.end()) slots_.erase(it);
-    return e;
+  // With a store, the directory is listed while the store is held: a listing taken before
+  // another process named a newer entry would otherwise drop that entry's alias.
+  std::shared_ptr<AliasTable> table;
+  auto listAndName = [&](const KeptAliases* kept) {
+    HostListing listing;
+    e = files_.List(dir, listing);
+    if (e == DosError::None) table = std::make_shared<AliasTable>(std::move(listing), kept);
+  };
+  if (store_) {
+    store_->Settle(dir, [&](KeptAliases& kept) {
+      listAndName(&kept);
+      if (table) kept = table->Aliases();
+    });
+  } else {
+    listAndName(nullptr);
   }
-  auto table = std::make_shared<AliasTable>(std::move(listing));
+  if (e != DosError::None || !table) {
+    if (it != slots_.end()) slots_.erase(it);
+    return e != DosError::None ? e : DosError::PathNotFound;
+  }
   table->generation = ++generations_;
   out = table;
   // An unsettled stamp is kept too: a search goes on in the table it began in, while the

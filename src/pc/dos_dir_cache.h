@@ -1,6 +1,7 @@
 #pragma once
 // Alias tables of the directories DOS looked into, kept while each directory's stamp stays
-// the same, so resolving C:\X\Y\FILE costs one stamp per directory and no listing.
+// the same, so resolving C:\X\Y\FILE costs one stamp per directory and no listing. With a
+// store, every listing is named with the aliases kept for it and leaves its own there.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pc/alias_store.h"
 #include "pc/dos_alias_table.h"
 #include "pc/host_files.h"
 
@@ -17,8 +19,9 @@ class DirCache {
  public:
   static constexpr size_t kDefaultCapacity = 32;
 
-  explicit DirCache(HostFiles& files, size_t capacity = kDefaultCapacity)
-      : files_(files), capacity_(capacity) {}
+  explicit DirCache(HostFiles& files, AliasStore* store = nullptr,
+                    size_t capacity = kDefaultCapacity)
+      : files_(files), store_(store), capacity_(capacity) {}
 
   // The table of a host directory, listed again when the directory changed. What DOS
   // cannot see is not listed, so it takes no alias.
@@ -35,6 +38,7 @@ class DirCache {
   void StoreEvictingOldest(const std::string& dir, Slot slot);
 
   HostFiles& files_;
+  AliasStore* store_;
   size_t capacity_;
   uint64_t uses_ = 0;
   uint64_t generations_ = 0;

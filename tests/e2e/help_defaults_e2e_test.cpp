@@ -157,8 +157,10 @@ TEST_F(HelpDefaultsRun, F5SavesATargetPathAndAPasswordThatTheNextStartLoads) {
   ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
   Quit();
 
-  // Eleven CR LF lines, readable by the owner alone.
-  const fs::path cfg = dir / "velmore.cfg";
+  // Eleven CR LF lines, readable by the owner alone, in velmore's own folder and not in
+  // the user's.
+  EXPECT_FALSE(fs::exists(dir / "velmore.cfg"));
+  const fs::path cfg = dir / ".config" / "velmore" / "velmore.cfg";
   struct stat st {};
   ASSERT_EQ(stat(cfg.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);

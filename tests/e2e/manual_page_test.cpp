@@ -28,6 +28,11 @@ TEST(ManualPage, RendersWithoutWarningsAndNamesEveryOptionAndSetting) {
   for (const host::MachineSetting& s : host::kMachineSettings) {
     EXPECT_NE(r.out.find(std::string(s.name)), std::string::npos) << s.name;
   }
+  // The drives, where the settings file goes, how to quit.
+  for (const char* want :
+       {"C:     /", "D:     The directory velmore is started in", "V:     velmore's own",
+        "~/.config/velmore", "velmore.cfg", "choose 6 in the main menu and answer Y"})
+    EXPECT_NE(r.out.find(want), std::string::npos) << want;
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);) {
     // Counted in characters: the page uses a few multi-byte ones such as the times sign.

@@ -30,16 +30,19 @@ class Startup : public ::testing::Test {
   Startup() {
     std::string tmpl = (fs::temp_directory_path() / "vsXXXXXX").string();
     dir_ = mkdtemp(tmpl.data());
+    home_ = dir_.string() + "-home";
+    fs::create_directory(home_);
   }
   ~Startup() override {
     std::error_code ec;
     fs::remove_all(dir_, ec);
+    fs::remove_all(home_, ec);
   }
 
   void Start(std::vector<std::string> extraEnv = {}, int cols = 80, int rows = 25) {
     term_ = std::make_unique<PtyTerminal>(cols, rows);
     std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-                                    "HOME=" + dir_.string()};
+                                    "HOME=" + home_.string()};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::string error;
     ASSERT_TRUE(term_->Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir_.string(),
@@ -101,7 +104,7 @@ class Startup : public ::testing::Test {
     term_->Send("y");
   }
 
-  fs::path dir_;
+  fs::path dir_, home_;  // the start folder, and a home apart from it
   std::unique_ptr<PtyTerminal> term_;
 };
 
@@ -210,11 +213,15 @@ TEST_F(Startup, ASmallTerminalGetsAClearMessageAndCarriesOnWhenEnlarged) {
   ASSERT_TRUE(term_->WaitForText(
       "Please enlarge this terminal to at least 80 x 25 (it is now 70 x 20).", kTimeout))
       << term_->Dump();
-  // A key typed meanwhile waits; once the screen fits it ends the title prompt.
+  // A key typed meanwhile is dropped: once the screen fits, the title prompt still waits.
   term_->Send("x");
   ASSERT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();  // it has taken the key in
   EXPECT_FALSE(term_->ScreenContains("VELMORANTE"));
   term_->Resize(100, 30);
+  ASSERT_TRUE(term_->WaitForText(kPrompt, kTimeout)) << term_->Dump();
+  ASSERT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();
+  EXPECT_FALSE(term_->ScreenContains(std::string(app::kTrademarkAddress))) << term_->Dump();
+  term_->Send("x");
   ASSERT_TRUE(term_->WaitForText(std::string(app::kTrademarkAddress), kTimeout)) << term_->Dump();
   EXPECT_FALSE(term_->ScreenContains("Please enlarge"));
   // Centred on the larger terminal: 10 columns and 2 rows in.

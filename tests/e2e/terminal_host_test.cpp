@@ -367,7 +367,7 @@ TEST_F(HostProbe, AfterAStopTheScreenIsDrawnAgain) {
   EXPECT_EQ(SendOne("a"), "key 61 1E");
 }
 
-TEST_F(HostProbe, ASmallTerminalAsksToBeEnlargedAndHoldsInputUntilItIs) {
+TEST_F(HostProbe, ASmallTerminalAsksToBeEnlargedAndDropsWhatIsTypedMeanwhile) {
   Run();
   term_->Resize(75, 20);
   ASSERT_TRUE(term_->WaitForText(
@@ -378,9 +378,11 @@ TEST_F(HostProbe, ASmallTerminalAsksToBeEnlargedAndHoldsInputUntilItIs) {
   ASSERT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();
   EXPECT_FALSE(term_->ScreenContains("events=1"));
   term_->Resize(90, 30);
-  ASSERT_TRUE(term_->WaitForText("events=1", kTimeout)) << term_->Dump();
-  EXPECT_EQ(Event().substr(0, 9), "key 61 1E");
-  EXPECT_TRUE(term_->ScreenContains("mode=3"));
+  ASSERT_TRUE(term_->WaitForText("mode=3", kTimeout)) << term_->Dump();
+  ASSERT_TRUE(term_->WaitForInputWait(kTimeout)) << term_->Dump();
+  // The key typed unseen never comes; the next one does.
+  EXPECT_FALSE(term_->ScreenContains("events=1")) << term_->Dump();
+  EXPECT_EQ(SendOne("b").substr(0, 9), "key 62 30");
   EXPECT_FALSE(term_->ScreenContains("Please enlarge"));
   EXPECT_EQ(term_->Cp437At(Left() + 213 % 32, Top() + 2 + 213 / 32), 213);
 }

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   if (dos.StartAt(argv[1]) != pc::DosError::None) return 3;
   pc::Pc machine(host, host, host, dos, children);
   ui::Ui ui(machine);
-  app::App app(ui, app::MachineDefaults{"X"});
+  app::App app(ui, app::MachineDefaults{"X", {}});
   app.defaults[app::ZipupTargetPath] = "C:\\";
   app.defaults[app::PkzipPath] = "C:\\";
   app.vars.CommentFile = "D:\\NOTE.TXT";

@@ -5,11 +5,11 @@
 
 namespace dostest {
 
-std::string Listing(const std::string& hostDir) {
+std::string Listing(const std::string& hostDir, pc::AliasStore* aliases) {
   host::PosixFiles files;
   pc::DriveTable drives;
   drives.roots[2] = hostDir;
-  pc::Dos dos(files, drives);
+  pc::Dos dos(files, drives, aliases);
   std::string out;
   pc::FindState state;
   pc::FindResult r;

@@ -18,9 +18,14 @@ VirtualPc::VirtualPc(Options o) {
   host.mouseAvailable = o.mouse;
   pc::DriveTable drives;
   drives.roots[2] = root_.string();
+  for (const auto& [letter, dir] : o.drives) {
+    fs::create_directories(root_ / dir);
+    drives.roots[static_cast<size_t>(letter - 'A')] = (root_ / dir).string();
+  }
   // What velmore installs beside itself lies here, not beside the test binary.
   files.SetShippedDirectories({installDir().string()});
-  dos = std::make_unique<pc::Dos>(o.files ? *o.files : static_cast<pc::HostFiles&>(files), drives);
+  dos = std::make_unique<pc::Dos>(o.files ? *o.files : static_cast<pc::HostFiles&>(files), drives,
+                                  o.aliases);
   fs::path start = root_ / o.startDir;
   fs::create_directories(start);
   if (dos->StartAt(start.string()) != pc::DosError::None)
@@ -29,7 +34,7 @@ VirtualPc::VirtualPc(Options o) {
   ui = std::make_unique<ui::Ui>(*pc);
   ui->VideoMode = o.mode;
   ui->MouseInUse = o.mouse && o.mode == 3;
-  app = std::make_unique<app::App>(*ui, app::MachineDefaults{o.builtInPassword});
+  app = std::make_unique<app::App>(*ui, app::MachineDefaults{o.builtInPassword, o.ownFolder});
 }
 
 VirtualPc::~VirtualPc() {

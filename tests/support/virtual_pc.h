@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/app_state.h"
 #include "pc/dos.h"
@@ -28,6 +30,12 @@ struct Options {
   std::string startDir;
   // The file system under the DOS layer; null: the host's own, over the temporary root.
   pc::HostFiles* files = nullptr;
+  // Where aliases are kept between listings; null: numbered over the sorted names alone.
+  pc::AliasStore* aliases = nullptr;
+  // velmore's own folder as a DOS path ("V:\\"); empty: none.
+  std::string ownFolder;
+  // More drives beside C:, each a host directory relative to the temporary root.
+  std::vector<std::pair<char, std::string>> drives;
 };
 
 class VirtualPc {

@@ -12,7 +12,8 @@ namespace archivers {
 
 class DosPaths {
  public:
-  DosPaths(pc::HostFiles& files, pc::DriveTable drives) : dos_(files, std::move(drives)) {}
+  DosPaths(pc::HostFiles& files, pc::DriveTable drives, pc::AliasStore* aliases = nullptr)
+      : dos_(files, std::move(drives), aliases) {}
 
   // Our working directory becomes DOS's current drive and directory.
   pc::DosError Start(const std::string& hostCwd) { return dos_.StartAt(hostCwd); }

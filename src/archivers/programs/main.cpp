@@ -12,8 +12,10 @@
 #include "archivers/programs/help_text.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/password_arg.h"
-#include "host/drive_settings.h"
+#include "host/alias_store_file.h"
+#include "host/drive_handover.h"
 #include "host/posix_files.h"
+#include "host/user_folder.h"
 
 int main(int argc, char** argv) {
   // Before anything else: the password leaves our command line.
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
 
   pc::DriveTable drives;
   std::string error;
-  if (!host::DriveTableFromEnvironment(drives, error)) {
+  if (!host::ArchiverDriveTable(drives, error)) {
     std::cerr << label << ": " << error << "\n";
     return archivers::kExitBadParameters;
   }
@@ -51,7 +53,9 @@ int main(int argc, char** argv) {
     return archivers::kExitCannotAccess;
   }
   host::PosixFiles files;
-  archivers::DosPaths paths(files, drives);
+  // The aliases velmore showed, kept in the same store; without it, the sorted numbering alone.
+  host::AliasStoreFile aliases(host::UserFolderPath());
+  archivers::DosPaths paths(files, drives, &aliases);
   if (paths.Start(cwd) != pc::DosError::None) {
     std::cerr << label << ": the current directory " << cwd << " lies on no drive\n";
     return archivers::kExitCannotAccess;

@@ -212,6 +212,25 @@ TEST_F(EditorTest, EditedValuesAreSavedWithoutPaddingOrBlanks) {
   EXPECT_EQ(v.app->defaults[app::ZipupTargetPath], "C:\\OUTDIR\\");
 }
 
+TEST_F(EditorTest, AFolderTypedByItsLongNameIsSavedUnderItsAlias) {
+  v.WriteFile("work/Holiday Photos/beach.jpg", "sand");
+  v.Ext(kScanDown);
+  v.Ext(kScanDown);  // row 3, ZIPUP FILE TARGET PATH
+  v.Key(kEnter);
+  v.Type("Holiday Photos");
+  v.Key(kEnter);
+  v.Ext(kScanDown);  // row 4, UNZIP FILE SOURCE PATH
+  v.Key(kEnter);
+  v.Type("c:\\work\\holiday photos\\");
+  v.Key(kEnter);
+  v.Key(kEsc);
+  v.Key('y');
+  ASSERT_TRUE(Edit());
+  // Not HOLIDAYPHOTOS\, a folder that is not there.
+  EXPECT_EQ(v.app->defaults[app::ZipupTargetPath], "HOLIDA~1\\");
+  EXPECT_EQ(v.app->defaults[app::UnzipSourcePath], "c:\\WORK\\HOLIDA~1\\");
+}
+
 TEST_F(EditorTest, ThePasswordIsOnlyEverShownAsAsterisks) {
   v.Ext(kScanUp);  // row 11
   v.Key(kEnter);
@@ -393,6 +412,32 @@ TEST(EditorFromTheMainMenu, F5OpensTheEditorAndTheMenuComesBack) {
   ASSERT_FALSE(r.v.Run([&] { app::MainMenu(*r.v.app); }));
   EXPECT_TRUE(r.EverShown(" DEFAULT    PARAMETERS "));
   EXPECT_EQ(r.v.pc->video.bytes, menu);
+}
+
+}  // namespace
+
+namespace {
+
+// The way of the mouse to F5, or over the menu before it, is not the user moving the bar.
+TEST(EditorFromTheMainMenu, MotionMadeBeforeF5LeavesTheBarOnRowOne) {
+  EditorRig r;
+  defaults_editor::InstallDefaultsEditorScreens(r.v.app->screens);
+  r.v.MouseAt(40, 10);
+  r.v.MouseAt(40, 14);
+  r.v.MouseAt(40, 18);
+  r.v.Ext(ui::kScanF5);
+  ASSERT_FALSE(r.v.Run([&] { app::MainMenu(*r.v.app); }));
+  ASSERT_TRUE(r.EverShown(" DEFAULT    PARAMETERS "));
+  EXPECT_EQ(r.BarRows(), std::vector<int>{1});
+
+  // Motion made once the editor is open still moves it.
+  EditorRig later;
+  defaults_editor::InstallDefaultsEditorScreens(later.v.app->screens);
+  later.v.MouseAt(40, 10);
+  later.v.Ext(ui::kScanF5);
+  later.v.MouseAt(40, 11, false, false, 5000);
+  ASSERT_FALSE(later.v.Run([&] { app::MainMenu(*later.v.app); }));
+  EXPECT_EQ(later.BarRows(), std::vector<int>{2});
 }
 
 }  // namespace

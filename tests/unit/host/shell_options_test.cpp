@@ -80,9 +80,11 @@ TEST(ShellOptions, HelpGoesToStdoutFitsTheTerminalAndNamesTheProgramDirectories)
   EXPECT_EQ(err.Text(), "");
   const std::string text = out.Text();
   EXPECT_EQ(text.rfind("Usage: velmore", 0), 0u);
-  for (const char* want : {"VELMORE_DRIVES", "VELMORE_MOUSE", "VELMORE_PRINTER",
-                           "VELMORE_DEFAULT_PASSWORD", "NO_COLOR", "velmore.cfg", "/opt/vm/libexec/velmore",
-                           "/opt/vm/share/velmore"}) {
+  for (const char* want :
+       {"VELMORE_DRIVES", "VELMORE_MOUSE", "VELMORE_PRINTER", "VELMORE_DEFAULT_PASSWORD",
+        "NO_COLOR", "velmore.cfg", "/opt/vm/libexec/velmore", "/opt/vm/share/velmore",
+        "VELMORE_ZIP_CORES", "  C:  /", "  D:  ", "  V:  ", ".config/velmore",
+        "choose 6 in the main\nmenu and answer Y"}) {
     EXPECT_NE(text.find(want), std::string::npos) << want;
   }
   for (const std::string& line : Lines(text)) {
