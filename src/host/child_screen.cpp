@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "host/vterm_cells.h"
@@ -109,10 +110,18 @@ void ChildScreen::MarkRows(int top, int bottom) {
 void ChildScreen::Blank(VTermRect r, bool selective) {
   r = Clipped(r);
   const Cell blank{' ', {eraseAttr_[0], eraseAttr_[1]}, false};
+  static_assert(sizeof(Cell) == sizeof(uint32_t));
+  uint32_t word;
+  std::memcpy(&word, &blank, sizeof word);
   for (int row = r.start_row; row < r.end_row; ++row) {
     Row& cells = grid().rows[grid().order[row]];
+    if (!selective) {
+      // As whole words: a row is blanked for every line that scrolls the screen.
+      for (int col = r.start_col; col < r.end_col; ++col) std::memcpy(&cells[col], &word, sizeof word);
+      continue;
+    }
     for (int col = r.start_col; col < r.end_col; ++col)
-      if (!selective || !cells[col].protectedCell) cells[col] = blank;
+      if (!cells[col].protectedCell) cells[col] = blank;
   }
   MarkRows(r.start_row, r.end_row);
 }

@@ -35,9 +35,9 @@ class ChildScreen {
 
  private:
   struct Cell {
-    uint8_t ch = ' ';
-    uint8_t attr[2] = {0x07, 0x07};  // as drawn, and with the whole screen reversed
-    bool protectedCell = false;
+    uint8_t ch;
+    uint8_t attr[2];  // as drawn, and with the whole screen reversed
+    bool protectedCell;
   };
   using Row = std::array<Cell, pc::kScreenCols>;
   struct Grid {
