@@ -12,8 +12,8 @@ rounds=${2:-3}
 readonly lines=3000000 goal=1.2 wait_s=120
 
 work=$(mktemp -d /tmp/velmore-tmux-bench-XXXXXX)
-sock=velmore-bench-$$
-tmx() { tmux -L "$sock" -f /dev/null "$@"; }
+# A server of its own, its socket in the work directory, so nothing of it outlives the run.
+tmx() { tmux -S "$work/tmux.sock" -f /dev/null "$@"; }
 cleanup() {
   tmx kill-server 2>/dev/null || true
   rm -rf "$work"
