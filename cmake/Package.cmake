@@ -21,9 +21,21 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VELMORE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the binaries link, plus the Info-ZIP programs the archivers run.
+# The libraries the binaries link, plus the Info-ZIP programs the archivers run. libcups is
+# opened at run time, so dpkg-shlibdeps cannot see it: its dependency is the one the
+# library's own shlibs file gives (libcups2 or libcups2t64, with its version), as
+# dpkg-shlibdeps would have written it for a linked library.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "zip, unzip")
+set(VELMORE_CUPS_DEPENDS libcups2)
+file(GLOB VELMORE_CUPS_SHLIBS /var/lib/dpkg/info/libcups2*.shlibs)
+foreach(shlibs ${VELMORE_CUPS_SHLIBS})
+  file(STRINGS ${shlibs} rule REGEX "^libcups 2 ")
+  if(rule)
+    list(GET rule 0 rule)
+    string(REGEX REPLACE "^libcups 2 +" "" VELMORE_CUPS_DEPENDS "${rule}")
+  endif()
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "zip, unzip, ${VELMORE_CUPS_DEPENDS}")
 # Printing to a CUPS queue needs a scheduler, here or on the network; files and devices do not.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups)
 

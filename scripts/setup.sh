@@ -5,10 +5,11 @@ cd "$(dirname "$0")/.."
 
 # dpkg-dev and file: the package's dependencies (dpkg-shlibdeps); man-db: the manual page
 # test; lintian: the package test's check; clang, its sanitizer and fuzzer run-times and
-# llvm's symbolizer: the fuzz targets and scripts/sanitize.sh.
+# llvm's symbolizer: the fuzz targets and scripts/sanitize.sh; tmux: the benchmark of a
+# child's output in a real terminal.
 packages=(g++ cmake make pkg-config libncurses-dev libvterm-dev zip unzip libarchive-tools python3
           libgtest-dev libgmock-dev locales libcups2-dev cups-daemon cups-client
-          dpkg-dev file man-db lintian clang libclang-rt-14-dev llvm)
+          dpkg-dev file man-db lintian clang libclang-rt-14-dev llvm tmux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,9 +1,13 @@
 #pragma once
 // LPT1 on a CUPS queue through libcups: the status is the queue's state, and each job is
 // sent as one raw print job. Every request is bounded in time, so a scheduler that is
-// missing, hung or slow makes the printer "not ready", never a hang.
+// missing, hung or slow makes the printer "not ready", never a hang. libcups is loaded
+// the first time the queue is asked for; without it the printer is never ready.
 #include <chrono>
+#include <memory>
 #include <string>
+
+#include "host/cups_library.h"
 
 #include "host/spooled_printer.h"
 
@@ -19,15 +23,19 @@ class CupsPrinter : public SpooledPrinter {
   static constexpr std::chrono::milliseconds kQuietAfterSlow{2000};
 
   // An empty queue name stands for the user's default destination.
-  explicit CupsPrinter(std::string queue);
+  explicit CupsPrinter(std::string queue, std::string library = kCupsLibraryName);
   // 90h when the destination exists, accepts jobs and is not stopped.
   uint8_t Status() override;
 
  private:
   void Deliver(const std::string& job) override;
-  uint8_t AskStatus();
+  uint8_t AskStatus(const CupsLibrary& cups);
+  const CupsLibrary* Cups();
 
   std::string queue_;
+  std::string library_;
+  std::unique_ptr<CupsLibrary> cups_;
+  bool loadTried_ = false;
   std::chrono::steady_clock::time_point quietUntil_{};
 };
 

@@ -10,21 +10,17 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
-#include <vterm.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "host/alt_screen_spelling.h"
+#include "host/child_screen.h"
 #include "host/fd.h"
 #include "host/monotonic_clock.h"
 #include "host/shipped_files.h"
-#include "host/vterm_cells.h"
 
 extern char** environ;
 
@@ -52,94 +48,6 @@ void WriteSome(int fd, std::string& pending) {
     pending.erase(0, static_cast<size_t>(w));
   }
 }
-
-// The libvterm screen the child draws on, with the cells it changed.
-class ChildScreen {
- public:
-  ChildScreen(pc::VideoMemory& video, uint8_t attr) : video_(video), attr_(attr) {
-    vt_ = vterm_new(pc::kScreenRows, pc::kScreenCols);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    state_ = vterm_obtain_state(vt_);
-    callbacks_.damage = [](VTermRect r, void* user) {
-      static_cast<ChildScreen*>(user)->Damage(r);
-      return 1;
-    };
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    // Full-screen programs draw on the alternate screen; leaving it brings back the PC
-    // screen as it was, cursor included, as an xterm does.
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-    std::string load = PcScreenAsTerminalInput(video);
-    vterm_input_write(vt_, load.data(), load.size());
-    dirty_.fill(false);
-  }
-  ~ChildScreen() { vterm_free(vt_); }
-  ChildScreen(const ChildScreen&) = delete;
-  ChildScreen& operator=(const ChildScreen&) = delete;
-
-  void Feed(const char* data, size_t n) {
-    std::string_view out = spelling_.Rewrite(std::string_view(data, n));
-    vterm_input_write(vt_, out.data(), out.size());
-  }
-  // The output has ended: what was held back in case it began a switch is text.
-  void EndOfOutput() {
-    std::string rest = spelling_.Flush();
-    vterm_input_write(vt_, rest.data(), rest.size());
-  }
-  // What the terminal answers the child (cursor position reports and the like).
-  std::string Replies() {
-    std::string out;
-    char buf[256];
-    size_t n;
-    while ((n = vterm_output_read(vt_, buf, sizeof buf)) > 0) out.append(buf, n);
-    return out;
-  }
-  bool Changed() const { return changed_; }
-  // Copies the changed cells and the cursor into video memory.
-  void CopyOut() {
-    for (int row = 0; row < pc::kScreenRows; ++row)
-      for (int col = 0; col < pc::kScreenCols; ++col) {
-        if (!rowDirty_[row] && !dirty_[row * pc::kScreenCols + col]) continue;
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
-        video_.Put(col, row, PcCharOf(cell), PcAttrOf(cell, state_, attr_));
-      }
-    dirty_.fill(false);
-    rowDirty_.fill(false);
-    VTermPos cursor{};
-    vterm_state_get_cursorpos(state_, &cursor);
-    video_.SetCursorPos(std::min(cursor.col, pc::kScreenCols - 1), cursor.row);
-    changed_ = false;
-  }
-
- private:
-  void Damage(VTermRect r) {
-    int top = std::max(r.start_row, 0), bottom = std::min(r.end_row, pc::kScreenRows);
-    int left = std::max(r.start_col, 0), right = std::min(r.end_col, pc::kScreenCols);
-    // Every line of scrolling damages whole rows: mark those by the row.
-    bool wholeRows = left == 0 && right == pc::kScreenCols;
-    for (int row = top; row < bottom; ++row) {
-      if (wholeRows) {
-        rowDirty_[row] = true;
-      } else {
-        for (int col = left; col < right; ++col) dirty_[row * pc::kScreenCols + col] = true;
-      }
-    }
-    changed_ = true;
-  }
-
-  pc::VideoMemory& video_;
-  uint8_t attr_;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  VTermState* state_ = nullptr;
-  VTermScreenCallbacks callbacks_{};
-  AltScreenSpelling spelling_;
-  std::array<bool, pc::kScreenCells> dirty_{};
-  std::array<bool, pc::kScreenRows> rowDirty_{};
-  bool changed_ = false;
-};
 
 std::vector<std::string> ChildEnvironment() {
   std::vector<std::string> env;

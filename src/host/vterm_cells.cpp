@@ -96,8 +96,9 @@ uint8_t PcAttrOf(const VTermScreenCell& cell, const VTermState* state, uint8_t d
   return static_cast<uint8_t>((fg & 0x0F) | ((bg & 7) << 4) | (cell.attrs.blink ? 0x80 : 0));
 }
 
-uint8_t PcCharOf(const VTermScreenCell& cell) {
-  char32_t c = cell.chars[0];
+uint8_t PcCharOf(const VTermScreenCell& cell) { return PcCharOf(static_cast<char32_t>(cell.chars[0])); }
+
+uint8_t PcCharOf(char32_t c) {
   if (c == 0 || c == ' ') return ' ';
   if (c < 0x80 && c >= 0x20) return static_cast<uint8_t>(c);
   return GlyphToCp437(c).value_or('?');

@@ -19,5 +19,6 @@ uint8_t PcAttrOf(const VTermScreenCell& cell, const VTermState* state, uint8_t d
 
 // The CP437 code that shows a terminal cell's character ('?' when CP437 has none).
 uint8_t PcCharOf(const VTermScreenCell& cell);
+uint8_t PcCharOf(char32_t c);
 
 }  // namespace host

@@ -85,6 +85,12 @@ TEST_F(Package, ControlFieldsNameItsVersionDependenciesAndMaintainer) {
                             [&](const std::string& d) { return d.rfind(prefix, 0) == 0; }))
         << prefix << " missing from " << Field("Depends");
   }
+  // libcups is opened at run time and named by its shlibs rule, version included, as
+  // dpkg-shlibdeps names a linked library.
+  const std::string all = Field("Depends");
+  const size_t cups = all.find("libcups2");
+  ASSERT_NE(cups, std::string::npos);
+  EXPECT_EQ(all.substr(cups, all.find(',', cups) - cups).find(" (>= "), all.find(' ', cups) - cups) << all;
 }
 
 TEST_F(Package, HoldsTheInstallTreeAndRunsWhereItIsUnpacked) {

@@ -107,6 +107,19 @@ TEST_F(CupsRun, F4DeliversExactlyThe32LinesToTheDefaultQueue) {
   EXPECT_EQ(cupsd.CapturedTitlesAndFormats()[0], "velmore\napplication/vnd.cups-raw\n");
 }
 
+bool MapsLibcups(pid_t pid) {
+  return ReadAll("/proc/" + std::to_string(pid) + "/maps").find("/libcups.so") != std::string::npos;
+}
+
+// A session maps libcups only once it prints: the menus and the form before F4 go without.
+TEST_F(CupsRun, LibcupsIsLoadedByTheFirstPrintAndNotBefore) {
+  OpenForm({"CUPS_SERVER=" + cupsd.Server()});
+  EXPECT_FALSE(MapsLibcups(term.Pid()));
+  PrintQuietly();
+  ASSERT_TRUE(cupsd.WaitForJobs(1, std::chrono::milliseconds(kWaitMs))) << cupsd.AllJobs();
+  EXPECT_TRUE(MapsLibcups(term.Pid()));
+}
+
 TEST_F(CupsRun, ANamedQueueGetsTheJob) {
   std::string error;
   ASSERT_TRUE(cupsd.AddQueue("front-desk", false, error)) << error;

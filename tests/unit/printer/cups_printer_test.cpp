@@ -97,6 +97,20 @@ TEST_F(CupsPrinterTest, StoppedRejectingOrMissingQueuesAreNotReady) {
   EXPECT_NE(byDefault.Status(), pc::kPrinterReady);
 }
 
+// A library that is not there, or is not libcups, leaves a working queue not ready, and a
+// print goes nowhere.
+TEST_F(CupsPrinterTest, WithoutLibcupsTheQueueIsNotReadyAndGetsNothing) {
+  for (const char* library : {"libvelmore-no-such-cups.so.2", "libc.so.6"}) {
+    SCOPED_TRACE(library);
+    host::CupsPrinter p("", library);
+    EXPECT_EQ(p.Status(), host::kPrinterUnreachable);
+    PrintJob(p, "lost\r\n");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(cupsd.AllJobs(), "");
+  EXPECT_EQ(host::CupsPrinter("").Status(), pc::kPrinterReady);
+}
+
 TEST(CupsPrinterNoScheduler, IsNotReadyAtOnceAndSendsNothing) {
   std::string tmpl = (fs::temp_directory_path() / "velmore-nocups-XXXXXX").string();
   fs::path dir = mkdtemp(tmpl.data());
