@@ -21,6 +21,10 @@ bool OpenTextFile(App& app, std::string_view name, TextFileMode mode) {
   return app.text.Open(app.ui.pc.dos, Truncated(std::string(name), kSlotMax), mode);
 }
 
+bool OpenTrustedTextFile(App& app, std::string_view name, pc::HostOpenMode trust) {
+  return app.text.OpenTrusted(app.ui.pc.dos, Truncated(std::string(name), kSlotMax), trust);
+}
+
 void StripSpaces(App& app) {
   for (int n = 1; n <= kSlotCount; ++n) std::erase(app.defaults[n], ' ');
 }
@@ -32,7 +36,8 @@ void LoadSettings(App& app) {
   v = WorkingVariables{};
   for (int n = 1; n <= kSlotCount; ++n) d[n].clear();
 
-  if (OpenTextFile(app, kSettingsFileName, TextFileMode::Load)) {
+  // A settings file an archive or another user could have left here is not read.
+  if (OpenTrustedTextFile(app, kSettingsFileName, pc::HostOpenMode::ReadSettings)) {
     for (int n = 1; n <= kSlotCount && !app.text.Eof(); ++n) d[n] = app.text.ReadLine(kSlotMax);
     StripSpaces(app);
     v.CommentFile = d[StampFilespec];
