@@ -65,6 +65,7 @@ struct PlantedLinks : ::testing::Test {
 };
 
 TEST_F(PlantedLinks, TheSettingsSaveReplacesTheLinkAndNotTheFileItNamed) {
+  v.app->defaults[app::PkzipPath] = "C:\\";
   v.app->defaults[app::Password] = "SECRET";
   app::SaveSettings(*v.app);
   EXPECT_EQ(v.ReadFile("home/precious.txt"), precious);
@@ -76,6 +77,7 @@ TEST_F(PlantedLinks, TheSettingsSaveReplacesTheLinkAndNotTheFileItNamed) {
 }
 
 TEST_F(PlantedLinks, TheResponseFileIsNotWrittenThroughALink) {
+  v.app->defaults[app::PkzipPath] = "C:\\";  // where the link lies, whatever was loaded
   picker::Selection marks;
   marks.SelectedNames[1] = "LETTER.TXT";
   EXPECT_FALSE(workflows::WriteResponseFile(*v.app, marks));
