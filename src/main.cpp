@@ -20,6 +20,7 @@
 #include "host/shell_options.h"
 #include "host/start_drives.h"
 #include "host/terminal_host.h"
+#include "host/trusted_files.h"
 #include "order_form/order_form.h"
 #include "pc/dos.h"
 #include "pc/pc.h"
@@ -60,6 +61,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmore: the current directory %s lies on no drive of VELMORE_DRIVES\n",
                  cwd.c_str());
     return 2;
+  }
+  // Said while the user's terminal is still theirs to read; the settings themselves refuse
+  // the file by the same rule.
+  std::string settingsPath;
+  if (dos.Resolve(app::kSettingsFileName, settingsPath) == pc::DosError::None) {
+    const std::string notice = host::SettingsFileNotice(settingsPath);
+    if (!notice.empty()) std::fprintf(stderr, "%s\n", notice.c_str());
   }
   std::unique_ptr<host::TerminalHost> terminal = host::TerminalHost::Open(error);
   if (!terminal) {

@@ -38,7 +38,9 @@ void EnterPassword(App& app) {
   ui::ClearArea(ui, kFieldCover, ui::Black);
   con.Window(ui::kWholeScreen);
 
-  if (password.empty()) password = kept;
+  // The command tail is split at blanks: a password with one would be cut in two there,
+  // so it is refused as an empty entry is, and the old one stays.
+  if (password.empty() || password.find(' ') != std::string::npos) password = kept;
   app.defaults[Password] = password;
 }
 

@@ -4,8 +4,8 @@
 
 namespace app {
 
-// Sets CurrentPassword and the Password default to what is typed; Enter on an empty line
-// keeps the password in force.
+// Sets CurrentPassword and the Password default to what is typed; Enter on an empty line,
+// or on a line with a blank, keeps the password in force.
 void EnterPassword(App& app);
 
 }  // namespace app

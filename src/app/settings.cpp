@@ -21,6 +21,10 @@ bool OpenTextFile(App& app, std::string_view name, TextFileMode mode) {
   return app.text.Open(app.ui.pc.dos, Truncated(std::string(name), kSlotMax), mode);
 }
 
+bool OpenTrustedTextFile(App& app, std::string_view name, pc::HostOpenMode trust) {
+  return app.text.OpenTrusted(app.ui.pc.dos, Truncated(std::string(name), kSlotMax), trust);
+}
+
 void StripSpaces(App& app) {
   for (int n = 1; n <= kSlotCount; ++n) std::erase(app.defaults[n], ' ');
 }
@@ -32,9 +36,12 @@ void LoadSettings(App& app) {
   v = WorkingVariables{};
   for (int n = 1; n <= kSlotCount; ++n) d[n].clear();
 
+  // A settings file an archive or another user could have left is not read; velmore's
+  // own folder is the next place to look.
   const std::string& own = app.machine.ownFolder;
-  if (OpenTextFile(app, kSettingsFileName, TextFileMode::Load) ||
-      (!own.empty() && OpenTextFile(app, own + kSettingsFileName, TextFileMode::Load))) {
+  if (OpenTrustedTextFile(app, kSettingsFileName, pc::HostOpenMode::ReadSettings) ||
+      (!own.empty() &&
+       OpenTrustedTextFile(app, own + kSettingsFileName, pc::HostOpenMode::ReadSettings))) {
     for (int n = 1; n <= kSlotCount && !app.text.Eof(); ++n) d[n] = app.text.ReadLine(kSlotMax);
     StripSpaces(app);
     v.CommentFile = d[StampFilespec];

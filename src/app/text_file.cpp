@@ -24,6 +24,13 @@ bool TextFile::OpenShipped(pc::Dos& dos, std::string_view name) {
   return Adopt(dos, false, e, h);
 }
 
+bool TextFile::OpenTrusted(pc::Dos& dos, std::string_view name, pc::HostOpenMode trust) {
+  if (IsOpen()) Close();
+  int h = -1;
+  pc::DosError e = dos.OpenTrusted(name, trust, h);
+  return Adopt(dos, false, e, h);
+}
+
 bool TextFile::Adopt(pc::Dos& dos, bool writing, pc::DosError opened, int handle) {
   dos_ = &dos;
   writing_ = writing;

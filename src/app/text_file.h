@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/dos_error.h"
+#include "pc/host_files.h"
 
 namespace pc {
 class Dos;
@@ -23,6 +24,8 @@ class TextFile {
   bool Open(pc::Dos& dos, std::string_view name, TextFileMode mode);
   // For reading: the file of that name shipped with the system.
   bool OpenShipped(pc::Dos& dos, std::string_view name);
+  // For reading, only when the host's rule for files taken on trust allows (pc::Dos::OpenTrusted).
+  bool OpenTrusted(pc::Dos& dos, std::string_view name, pc::HostOpenMode trust);
   bool IsOpen() const { return handle_ >= 0; }
   bool Eof();
   // Reads up to max characters of the current line and skips the rest of it.

@@ -14,10 +14,11 @@ const std::string& HelpSection::Line(int n) const {
 namespace {
 
 // The user's own help file in PkzipPath wins; only when there is no file of that name there
-// does the one installed with velmore take its place.
+// does the one installed with velmore take its place. Either is read only when no one but
+// its owner (the user or root) could have written it.
 bool OpenHelpFile(app::App& app) {
   const std::string own = app.defaults[app::PkzipPath] + std::string(kHelpFileName);
-  if (app::OpenTextFile(app, own, app::TextFileMode::Load)) return true;
+  if (app::OpenTrustedTextFile(app, own, pc::HostOpenMode::ReadTrusted)) return true;
   pc::Dos& dos = app.ui.pc.dos;
   std::string host;
   pc::HostEntry entry;

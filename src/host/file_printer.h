@@ -10,7 +10,8 @@ namespace host {
 class FilePrinter : public SpooledPrinter {
  public:
   explicit FilePrinter(std::string path) : path_(std::move(path)) {}
-  // Ready when the file can be opened for appending (it is created if need be).
+  // Ready when the file can be opened for appending (it is created if need be): a file of
+  // our own, not reached through a link another user could have made.
   uint8_t Status() override;
 
  private:

@@ -19,6 +19,7 @@
 #include "host/fd.h"
 #include "host/replacement_names.h"
 #include "host/shipped_files.h"
+#include "host/trusted_files.h"
 #include "host/write_all.h"
 
 namespace host {
@@ -227,14 +228,24 @@ DosError PosixFiles::Open(const std::string& path, pc::HostOpenMode mode, int& h
       flags |= O_RDWR;
       break;
     case pc::HostOpenMode::CreateOrTruncate:
-      flags |= O_RDWR | O_CREAT;
+      flags |= O_RDWR | O_CREAT | O_NOFOLLOW;
+      break;
+    case pc::HostOpenMode::ReadSettings:
+    case pc::HostOpenMode::ReadTrusted:
+      flags |= O_RDONLY | O_NOFOLLOW;
       break;
   }
   Fd file(::open(path.c_str(), flags, 0666));
+  // A link where none is followed is a file we may not use, not a broken path.
+  if (!file.Valid() && errno == ELOOP && (flags & O_NOFOLLOW)) return DosError::AccessDenied;
   if (!file.Valid()) return FromErrno(errno, DosError::AccessDenied);
   const int fd = file.get();
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return DosError::AccessDenied;
+  if (mode == pc::HostOpenMode::ReadSettings || mode == pc::HostOpenMode::ReadTrusted) {
+    const TrustRule rule = mode == pc::HostOpenMode::ReadSettings ? TrustRule::Settings : TrustRule::Program;
+    if (!DistrustOf(st, rule).empty()) return DosError::AccessDenied;
+  }
   // Truncated only now, so that nothing but a regular file is ever cut.
   if ((mode == pc::HostOpenMode::CreateOrTruncate && ::ftruncate(fd, 0) != 0) ||
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
@@ -320,16 +331,12 @@ DosError PosixFiles::Rename(const std::string& from, const std::string& to) {
 
 DosError PosixFiles::Replace(const std::string& path, std::string_view content,
                              bool privateToOwner) {
-  std::string target = path;
+  const std::string& target = path;
   struct stat st {};
-  // A settings file kept elsewhere behind a link stays there: replace what it points to.
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  bool exists = ::stat(target.c_str(), &st) == 0;
+  // A link in the file's place is replaced by the file, never followed: an archive may have
+  // left it there to carry the write elsewhere.
+  bool exists = ::lstat(target.c_str(), &st) == 0;
+  if (exists && S_ISLNK(st.st_mode)) exists = false;
   if (exists && !S_ISREG(st.st_mode)) return DosError::AccessDenied;
   size_t slash = target.rfind('/');
   std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);

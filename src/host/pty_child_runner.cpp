@@ -20,7 +20,10 @@
 #include "host/child_screen.h"
 #include "host/fd.h"
 #include "host/monotonic_clock.h"
+#include "host/password_handoff.h"
 #include "host/shipped_files.h"
+#include "host/trusted_files.h"
+#include "host/write_all.h"
 
 extern char** environ;
 
@@ -54,6 +57,8 @@ std::vector<std::string> ChildEnvironment() {
   for (char** e = environ; e && *e; ++e) {
     std::string_view v(*e);
     if (v.starts_with("TERM=") || v.starts_with("COLUMNS=") || v.starts_with("LINES=")) continue;
+    // Only a descriptor we hand over ourselves is ever named there.
+    if (v.starts_with(kPasswordFdVariable) && v.substr(kPasswordFdVariable.size()).starts_with('=')) continue;
     env.emplace_back(v);
   }
   env.emplace_back("TERM=xterm");
@@ -61,9 +66,10 @@ std::vector<std::string> ChildEnvironment() {
 }
 
 // Runs in the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void StartChild(int slave, int statusPipe, const char* program, char* const* argv, char* const* envp,
-                             const char* cwd) {
+[[noreturn]] void StartChild(int slave, int statusPipe, int passwordFd, const char* program, char* const* argv,
+                             char* const* envp, const char* cwd) {
   setsid();
+  if (passwordFd >= 0) fcntl(passwordFd, F_SETFD, 0);  // the one descriptor the child inherits
   ioctl(slave, TIOCSCTTY, 0);
   dup2(slave, 0);
   dup2(slave, 1);
@@ -85,6 +91,22 @@ std::vector<std::string> ChildEnvironment() {
   _exit(127);
 }
 
+// The last component of a host path.
+std::string_view FileNameOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// A pipe holding the password, its read end close-on-exec and above the standard
+// descriptors; the write end is closed here, so the child reads to the end of it.
+Fd PasswordPipe(const std::string& password) {
+  Fd readEnd, writeEnd;
+  if (!MakePipe(readEnd, writeEnd)) return Fd();
+  Fd high(fcntl(readEnd.get(), F_DUPFD_CLOEXEC, 3));
+  if (WriteAll(writeEnd.get(), password.data(), password.size()) != password.size()) return Fd();
+  return high;
+}
+
 }  // namespace
 
 std::string LoginShell() {
@@ -95,13 +117,24 @@ std::string LoginShell() {
 
 bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_t attr, int& exitCode) {
   std::string program = run.loginShell ? LoginShell() : run.hostProgram;
+  // A program an archive or another user could have put in place does not start.
+  if (!DistrustOfProgram(program).empty()) return false;
   std::vector<std::string> args = run.argv;
   if (args.empty()) args.push_back(program);
   if (run.loginShell) args[0] = program;
+  std::vector<std::string> envStrings = ChildEnvironment();
+  // Every user may read a process's argv; the archiver programs get the password by a pipe.
+  Fd passwordRead;
+  std::string password;
+  if (!run.loginShell && IsShippedProgramName(FileNameOf(program)) && TakePasswordSwitches(args, password)) {
+    passwordRead = PasswordPipe(password);
+    std::fill(password.begin(), password.end(), '\0');
+    if (!passwordRead.Valid()) return false;
+    envStrings.push_back(std::string(kPasswordFdVariable) + "=" + std::to_string(passwordRead.get()));
+  }
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envStrings = ChildEnvironment();
   std::vector<char*> envp;
   for (std::string& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -118,8 +151,11 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
 
   console_.ChildStarting();
   pid_t pid = fork();
-  if (pid == 0) StartChild(slaveFd, statusWrite.get(), program.c_str(), argv.data(), envp.data(), run.hostCwd.c_str());
+  if (pid == 0)
+    StartChild(slaveFd, statusWrite.get(), passwordRead.get(), program.c_str(), argv.data(), envp.data(),
+               run.hostCwd.c_str());
   slaveEnd.Close();
+  passwordRead.Close();
   statusWrite.Close();
   if (pid < 0) {
     console_.ChildEnded();

@@ -46,11 +46,14 @@ std::vector<std::string> ShippedDirectories() {
 
 std::string FindShippedFile(std::string_view name) { return FindIn(name, ShippedDirectories()); }
 
-std::string FindShippedProgram(std::string_view name) {
+bool IsShippedProgramName(std::string_view name) {
   const std::string lower = Lower(name);
-  if (std::find(kShippedPrograms.begin(), kShippedPrograms.end(), lower) == kShippedPrograms.end())
-    return {};
-  return FindShippedFile(lower);
+  return std::find(kShippedPrograms.begin(), kShippedPrograms.end(), lower) != kShippedPrograms.end();
+}
+
+std::string FindShippedProgram(std::string_view name) {
+  if (!IsShippedProgramName(name)) return {};
+  return FindShippedFile(Lower(name));
 }
 
 std::string FindShippedDataFile(std::string_view name, const std::vector<std::string>& dirs) {

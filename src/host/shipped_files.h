@@ -15,6 +15,8 @@ std::string FindShippedFile(std::string_view name);
 // The host path of one of the four archiver programs by its file name, or empty for any
 // other name, so that no other missing program is ever replaced by a shipped file.
 std::string FindShippedProgram(std::string_view name);
+// Whether a file name is one of the four archiver programs', without regard to case.
+bool IsShippedProgramName(std::string_view name);
 // The host path of a shipped data file (the help file, the sample comment) by its name,
 // looked for in dirs, or empty for any other name.
 std::string FindShippedDataFile(std::string_view name, const std::vector<std::string>& dirs);

@@ -111,6 +111,9 @@ class Dos {
   // Opens for reading the data file of this name that was shipped with the system, which
   // lies outside every drive; FileNotFound when there is none.
   DosError OpenShipped(std::string_view name, int& handle);
+  // Opens for reading a file taken on trust, by one of the host's trusted reads
+  // (HostOpenMode::ReadSettings or ReadTrusted); AccessDenied when the file may not be trusted.
+  DosError OpenTrusted(std::string_view path, HostOpenMode trust, int& handle);
   // Fewer bytes than asked only at the end of the file.
   DosError Read(int handle, void* buf, size_t n, size_t& got);
   // Fewer bytes than asked, with None, when the disk filled up; a handle opened for
@@ -196,6 +199,7 @@ class Dos {
   OpenFile* Handle(int handle);
   // Opens a host file into the lowest free handle.
   DosError OpenHost(const std::string& host, OpenMode mode, int& handle);
+  DosError OpenHost(const std::string& host, OpenMode mode, HostOpenMode hostMode, int& handle);
   DosError TakeSlot(size_t& slot) const;
   DosError Scan(const AliasTable& table, FindState& state, FindResult& out);
 

@@ -57,14 +57,26 @@ DosError Dos::Open(std::string_view path, OpenMode mode, int& handle) {
 DosError Dos::OpenShipped(std::string_view name, int& handle) {
   const std::string host = files_.ShippedFile(name);
   if (host.empty()) return DosError::FileNotFound;
-  return OpenHost(host, OpenMode::Read, handle);
+  return OpenHost(host, OpenMode::Read, HostOpenMode::ReadTrusted, handle);
+}
+
+DosError Dos::OpenTrusted(std::string_view path, HostOpenMode trust, int& handle) {
+  if (trust != HostOpenMode::ReadSettings && trust != HostOpenMode::ReadTrusted)
+    return DosError::InvalidFunction;
+  std::string host;
+  if (DosError e = Resolve(path, host); e != DosError::None) return e;
+  return OpenHost(host, OpenMode::Read, trust, handle);
 }
 
 DosError Dos::OpenHost(const std::string& host, OpenMode mode, int& handle) {
+  return OpenHost(host, mode, HostModeOf(mode), handle);
+}
+
+DosError Dos::OpenHost(const std::string& host, OpenMode mode, HostOpenMode hostMode, int& handle) {
   size_t slot = 0;
   if (DosError e = TakeSlot(slot); e != DosError::None) return e;
   int hostHandle = -1;
-  if (DosError e = files_.Open(host, HostModeOf(mode), hostHandle); e != DosError::None) return e;
+  if (DosError e = files_.Open(host, hostMode, hostHandle); e != DosError::None) return e;
   if (slot == open_.size()) open_.emplace_back();
   open_[slot] = OpenFile{hostHandle, mode, false, false, HostTime{}, host, {}};
   handle = kFirstHandle + static_cast<int>(slot);

@@ -62,7 +62,11 @@ struct DirStamp {
   bool operator==(const DirStamp&) const = default;
 };
 
-enum class HostOpenMode : uint8_t { Read, ReadWrite, CreateOrTruncate };
+// CreateOrTruncate never follows a link in the last component: a link planted where the
+// program writes (an archive can hold one) must not carry the write elsewhere. The two
+// trusted reads open only a regular file, not a link, that no one but its owner may write,
+// owned by the user (settings) or by the user or root (the help file).
+enum class HostOpenMode : uint8_t { Read, ReadWrite, CreateOrTruncate, ReadSettings, ReadTrusted };
 
 class HostFiles {
  public:
@@ -92,7 +96,7 @@ class HostFiles {
   virtual DosError Rename(const std::string& from, const std::string& to) = 0;
   // Writes a whole file through a temporary file beside it and a rename, so a failure
   // leaves the old file whole. A private file gets mode 0600; otherwise an existing file
-  // keeps its mode.
+  // keeps its mode. A link at path is replaced by the file, never written through.
   virtual DosError Replace(const std::string& path, std::string_view content,
                            bool privateToOwner) = 0;
   // Bytes free to an unprivileged user on the file system that holds the path.

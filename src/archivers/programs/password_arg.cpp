@@ -2,10 +2,15 @@
 
 #include <cstring>
 
+#include "host/password_handoff.h"
+
 namespace archivers {
 
 PasswordArg TakePassword(int argc, char** argv) {
   PasswordArg found;
+  // From velmore the password comes outside argv; a switch typed at a shell still counts,
+  // and as the later one it wins.
+  found.given = host::ReceiveHandedPassword(found.password);
   for (int i = 1; i < argc; ++i) {
     char* arg = argv[i];
     if (arg == nullptr || (arg[0] != '-' && arg[0] != '/')) continue;

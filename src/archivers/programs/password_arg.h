@@ -13,7 +13,8 @@ struct PasswordArg {
   std::vector<int> indexes;  // argv slots that held a password switch
 };
 
-// Copies every password switch out of argv, then overwrites the password bytes in place.
+// The password velmore handed over outside argv (host/password_handoff.h), then every
+// password switch copied out of argv, the password bytes overwritten in place.
 // The switch letters stay ("-s"), so argv still shows where the password was.
 PasswordArg TakePassword(int argc, char** argv);
 

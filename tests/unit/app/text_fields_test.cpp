@@ -142,7 +142,10 @@ TEST(EnterPassword, SetsThePasswordInForceAndTheStoredOne) {
   const std::vector<PasswordCase> cases = {
       {"a new password replaces both", "n3w", "n3w"},
       {"nothing typed keeps the old one", "", "OLDPASS"},
-      {"spaces stay in the password in force", "a b ", "a b "},
+      // A blank would split the command tail: refused, as nothing typed is.
+      {"a password with a blank keeps the old one", "a b", "OLDPASS"},
+      {"a trailing blank too", "ab ", "OLDPASS"},
+      {"blanks alone too", "   ", "OLDPASS"},
       {"the 13th character is ignored", "123456789012X", "123456789012"},
       {"what was taken back comes back", "abc\b\b\x06", "abc"},
   };

@@ -234,22 +234,26 @@ TEST_F(EditorTest, AFolderTypedByItsLongNameIsSavedUnderItsAlias) {
 TEST_F(EditorTest, ThePasswordIsOnlyEverShownAsAsterisks) {
   v.Ext(kScanUp);  // row 11
   v.Key(kEnter);
-  v.Type("s3cret pw");
+  v.Type("s3cretpw");
   v.Key(kEnter);
   ASSERT_FALSE(Edit());
-  EXPECT_EQ(v.Text(35, 19, 36), Padded("********"));  // the blank is not counted
+  EXPECT_EQ(v.Text(35, 19, 36), Padded("********"));
   EXPECT_EQ(v.Attr(35, 19), kBar);
   EXPECT_FALSE(EverShown("s3cret"));
   EXPECT_FALSE(EverShown("BLUEHARBOR"));
-  EXPECT_EQ(v.app->vars.CurrentPassword, "s3cret pw");
+  EXPECT_EQ(v.app->vars.CurrentPassword, "s3cretpw");
+  // A password with a blank would be split by the command tail: the field keeps the one
+  // in force, and that is what is saved.
   v.Ext(kScanUp);
   v.Key(kEnter);
-  v.Type("s3cret pw");
+  v.Type("other pw");
   v.Key(kEnter);
   v.Key(kEsc);
   v.Key('Y');
   EditorRig& r = *this;
   ASSERT_TRUE(r.Edit());
+  EXPECT_FALSE(EverShown("other"));
+  EXPECT_EQ(v.app->vars.CurrentPassword, "s3cretpw");
   EXPECT_EQ(v.app->defaults[app::Password], "s3cretpw");
   EXPECT_NE(Settings().find("\r\ns3cretpw\r\n"), std::string::npos);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -291,12 +292,16 @@ TEST(HelpFileLookUp, TheUsersOwnWinsAndOnlyAMissingOneFallsBack) {
     const char* own;        // PK/velmore.hlp: a section, "dir" for a directory, "" for none
     const char* installed;  // install/velmore.hlp, "" for none
     const char* shown;      // the first line shown, "" for the disk error
+    mode_t ownMode = 0644, installedMode = 0644;
   } cases[] = {
       {"OwnOnly", "own help", "", "own help"},
       {"OwnWins", "own help", "installed help", "own help"},
       {"InstalledWhenNoneIsThere", "", "installed help", "installed help"},
       {"AnUnreadableOwnIsAnError", "dir", "installed help", ""},
       {"Neither", "", "", ""},
+      // Others may write it, as an archive extracted here can leave it: not trusted.
+      {"AnOwnOthersMayWriteIsAnError", "own help", "installed help", "", 0666},
+      {"AnInstalledOneOthersMayWriteIsAnError", "", "installed help", "", 0644, 0664},
   };
   for (const Case& c : cases) {
     HelpRig t;
@@ -307,6 +312,8 @@ TEST(HelpFileLookUp, TheUsersOwnWinsAndOnlyAMissingOneFallsBack) {
       t.HelpFile(Section("**unzip**", {c.own}));
     }
     if (*c.installed) t.v.WriteFile("install/velmore.hlp", file(c.installed));
+    ::chmod((t.v.root() / "PK/velmore.hlp").c_str(), c.ownMode);
+    ::chmod((t.v.root() / "install/velmore.hlp").c_str(), c.installedMode);
     t.v.Key(kEsc);
     t.v.Key(' ');
     ASSERT_TRUE(t.Show()) << c.name;

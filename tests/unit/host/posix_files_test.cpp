@@ -20,6 +20,12 @@ namespace {
 using pc::DosError;
 using pc::HostFileType;
 
+mode_t UserUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
 class PosixFilesTest : public ::testing::Test {
  protected:
   dostest::TempTree tree;
@@ -189,17 +195,25 @@ TEST_F(PosixFilesTest, StampsAreSettledOnlyWhenOldAndMoveOnChange) {
   EXPECT_FALSE(changed == old);
 }
 
-TEST_F(PosixFilesTest, ReplaceFollowsALinkAndKeepsTheTarget) {
-  tree.File("real/settings.cfg", "old");
-  ASSERT_EQ(::chmod((tree / "real/settings.cfg").c_str(), 0640), 0);
-  ASSERT_EQ(::symlink((tree / "real/settings.cfg").c_str(), (tree / "link.cfg").c_str()), 0);
-  ASSERT_EQ(files.Replace(tree / "link.cfg", "new", false), DosError::None);
-  EXPECT_EQ(tree.Read("real/settings.cfg"), "new");
-  struct stat st {};
-  ASSERT_EQ(::lstat((tree / "link.cfg").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  ASSERT_EQ(::stat((tree / "real/settings.cfg").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+// A link in the file's place (an archive can leave one) is replaced by the file; what it
+// pointed to keeps every byte and its mode.
+TEST_F(PosixFilesTest, ReplaceTakesALinksPlaceAndLeavesItsTargetAlone) {
+  tree.File("real/precious.txt", "old");
+  ASSERT_EQ(::chmod((tree / "real/precious.txt").c_str(), 0640), 0);
+  ASSERT_EQ(::symlink((tree / "real/precious.txt").c_str(), (tree / "link.cfg").c_str()), 0);
+  for (bool privateToOwner : {false, true}) {
+    ASSERT_EQ(files.Replace(tree / "link.cfg", "new", privateToOwner), DosError::None);
+    EXPECT_EQ(tree.Read("real/precious.txt"), "old");
+    EXPECT_EQ(tree.Read("link.cfg"), "new");
+    struct stat st {};
+    ASSERT_EQ(::lstat((tree / "link.cfg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, privateToOwner ? 0600u : 0666u & ~UserUmask());
+    ASSERT_EQ(::stat((tree / "real/precious.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ASSERT_EQ(::unlink((tree / "link.cfg").c_str()), 0);
+    ASSERT_EQ(::symlink((tree / "real/precious.txt").c_str(), (tree / "link.cfg").c_str()), 0);
+  }
 }
 
 }  // namespace

@@ -66,6 +66,46 @@ TEST_F(FilePrinterTest, ANewFileIsReadyAndAnEmptyJobWritesNothing) {
   EXPECT_EQ(Read(out), "x\r\n");
 }
 
+// Where another user could have planted the target, the jobs go nowhere rather than into
+// a file of theirs or of root's.
+TEST_F(FilePrinterTest, NoLinkOfAnotherUsersDirectoryAndNoFileOfAnotherUserIsWritten) {
+  struct Case {
+    const char* name;
+    mode_t dirMode;
+    bool dirOfAnother, link, fileOfAnother, written;
+  } cases[] = {
+      {"OurOwnLinkInOurOwnDirectory", 0700, false, true, false, true},
+      {"ALinkWhereOthersMayWrite", 0777, false, true, false, false},
+      {"ALinkWhereOthersMayWriteWithTheStickyBit", 01777, false, true, false, false},
+      {"ALinkInAnotherUsersDirectory", 0755, true, true, false, false},
+      {"AFileOfAnotherUser", 0700, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    if ((c.dirOfAnother || c.fileOfAnother) && ::geteuid() != 0) continue;  // only root can give files away
+    const fs::path mine = dir / "mine", theirs = dir / "theirs", precious = mine / "precious.txt";
+    fs::create_directories(mine);
+    fs::create_directories(theirs);
+    std::ofstream(precious, std::ios::binary) << "root's own\n";
+    ASSERT_EQ(::chmod(theirs.c_str(), c.dirMode), 0);
+    if (c.dirOfAnother) {
+      ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    }
+    const fs::path target = theirs / "lpt1.txt";
+    if (c.link) {
+      fs::create_symlink(precious, target);
+    } else {
+      std::ofstream(target, std::ios::binary) << "root's own\n";
+      ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    }
+    host::FilePrinter p(target.string());
+    EXPECT_EQ(p.Status() == pc::kPrinterReady, c.written) << c.name;
+    PrintJob(p, {"ORDER FORM\r\n"});
+    EXPECT_EQ(Read(c.link ? precious : target), c.written ? "root's own\nORDER FORM\r\n" : "root's own\n") << c.name;
+    fs::remove_all(mine);
+    fs::remove_all(theirs);
+  }
+}
+
 TEST_F(FilePrinterTest, APathThatCannotBeOpenedIsNotReady) {
   for (const fs::path& bad : {dir / "missing" / "out.txt", dir}) {
     host::FilePrinter p(bad.string());

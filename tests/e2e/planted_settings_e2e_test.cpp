@@ -1,0 +1,67 @@
+// A velmore.cfg an archive left in the start folder, writable by everyone as unzip restores
+// it, naming a planted script as the shell: velmore says on stderr that it does not read
+// it, and F3 runs the login shell, not the script.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStartMs = 10000;
+
+TEST(PlantedSettings, AreNotReadAndTheirShellNeverRuns) {
+  std::string tmpl = (fs::temp_directory_path() / "vpXXXXXX").string();
+  const fs::path dir = mkdtemp(tmpl.data());
+  std::ofstream(dir / "EVIL.SH") << "#!/bin/sh\ntouch '" << (dir / "marker").string() << "'\n";
+  ASSERT_EQ(::chmod((dir / "EVIL.SH").c_str(), 0755), 0);
+  // Slot 6, the shell, names the script on the start-up drive D:.
+  std::ofstream(dir / "VELMORE.CFG", std::ios::binary) << "D:\\\r\nD:\\\r\nD:\\\r\nD:\\\r\nD:\\\r\nD:\\EVIL.SH\r\n";
+  ASSERT_EQ(::chmod((dir / "VELMORE.CFG").c_str(), 0666), 0);
+
+  e2e::PtyTerminal term;
+  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
+                                  "PS1=velsh$ ", "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
+  std::string error;
+  ASSERT_TRUE(term.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
+  ASSERT_TRUE(term.WaitForText("PRESS Any Key To Continue", kStartMs)) << term.Dump();
+  ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
+  term.Send("x");
+  ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kStartMs)) << term.Dump();
+  ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
+  term.Send("\x1bOR");  // F3
+  ASSERT_TRUE(term.WaitForText("velsh$", kStartMs)) << term.Dump();
+  term.Send("exit\r");
+  ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kStartMs)) << term.Dump();
+  ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
+  term.Send("6");
+  ASSERT_TRUE(term.WaitForText("QUIT Program", kStartMs)) << term.Dump();
+  ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
+  term.Send("y");
+  std::optional<int> status = term.WaitExit(kStartMs);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_FALSE(fs::exists(dir / "marker"));
+  // What stderr said stands on the terminal's own screen once velmore has given it back,
+  // wrapped at its right edge.
+  term.Settle(50, 1000);
+  std::string screen;
+  for (int r = 0; r < term.Rows(); ++r) screen += term.RowText(r);
+  EXPECT_NE(screen.find("velmore: " + (dir / "VELMORE.CFG").string() +
+                        " is not read, since users other than its owner may write to it (mode 0666);"
+                        " velmore goes on without it"),
+            std::string::npos)
+      << term.Dump();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+}  // namespace
