@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "zip/source.h"
+
 namespace archivers {
 
 class ArchiveFile {
@@ -21,6 +23,8 @@ class ArchiveFile {
   bool Read(uint64_t offset, std::vector<unsigned char>& buf) const {
     return Read(offset, buf.data(), buf.size());
   }
+  // The file for the zip room; it reads through this object, which must outlive it.
+  zip::Source source() const;
 
  private:
   int fd_ = -1;

@@ -4,12 +4,12 @@
 #include <iostream>
 #include <optional>
 
+#include "archivers/archive_reads.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/programs/entry_match.h"
 #include "archivers/programs/file_args.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/switches.h"
-#include "archivers/zip_layout.h"
 
 namespace archivers {
 namespace {
