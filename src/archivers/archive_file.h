@@ -17,6 +17,7 @@ class ArchiveFile {
   ~ArchiveFile();
 
   bool ok() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
   uint64_t size() const { return size_; }
   // False when any of the n bytes lies past the end of the file.
   bool Read(uint64_t offset, void* buf, size_t n) const;

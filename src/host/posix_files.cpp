@@ -18,6 +18,7 @@
 #include "host/fd.h"
 #include "host/shipped_files.h"
 #include "host/write_all.h"
+#include "pc/dos_path_text.h"
 
 namespace host {
 
@@ -326,8 +327,7 @@ DosError PosixFiles::Replace(const std::string& path, std::string_view content,
   }
   bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) return DosError::AccessDenied;
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
+  const std::string dir = pc::HostDirectoryOf(target);
   std::string base = LastComponent(target).substr(0, 200);
   std::string temp;
   Fd file;
@@ -360,21 +360,11 @@ DosError PosixFiles::Replace(const std::string& path, std::string_view content,
   return e;
 }
 
-namespace {
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-}  // namespace
-
 DosError PosixFiles::CreateTemporary(const std::string& path, int& handle) {
   // Never over an existing file, even one that a nameless file could not collide with.
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) return DosError::FileExists;
-  int fd = ::open(DirectoryOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  int fd = ::open(pc::HostDirectoryOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) {
     handle = fd;
     return DosError::None;

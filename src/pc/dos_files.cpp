@@ -248,8 +248,7 @@ DosError Dos::Commit(int handle) {
 DosError Dos::CommitDirectoryOf(std::string_view path) {
   std::string host;
   if (DosError e = Resolve(path, host); e != DosError::None) return e;
-  size_t slash = host.find_last_of('/');
-  return files_.SyncDirectory(slash == 0 || slash == std::string::npos ? "/" : host.substr(0, slash));
+  return files_.SyncDirectory(HostDirectoryOf(host));
 }
 
 DosError Dos::RenameReplacing(std::string_view from, std::string_view to) {

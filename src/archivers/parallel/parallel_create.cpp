@@ -16,6 +16,7 @@
 #include "archivers/parallel/zip_part_runs.h"
 #include "archivers/programs/session.h"
 #include "archivers/programs/switches.h"
+#include "pc/dos_path_text.h"
 
 namespace archivers {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 // A directory of our own beside the archive: the parts are as large as the archive, and
 // the merged file must be renamed onto the archive's file system.
 bool MakePrivateDir(const std::string& archiveHost, std::string& dir) {
-  std::string pattern = HostDirOf(archiveHost) + "/.pkzip-XXXXXX";
+  std::string pattern = pc::HostDirectoryOf(archiveHost) + "/.pkzip-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) return false;
   dir = pattern;
   return true;

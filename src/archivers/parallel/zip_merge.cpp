@@ -10,6 +10,10 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "archivers/archive_file.h"
+#include "host/fd.h"
+#include "host/write_all.h"
+#include "pc/dos_path_text.h"
 #include "zip/end_record.h"
 #include "zip/extra_fields.h"
 #include "zip/headers.h"
@@ -43,48 +47,9 @@ std::span<const unsigned char> AsBytes(const std::string& s) {
   return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-bool ReadAt(int fd, uint64_t at, void* buf, size_t n) {
-  auto* p = static_cast<unsigned char*>(buf);
-  while (n > 0) {
-    const ssize_t got = ::pread(fd, p, n, static_cast<off_t>(at));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    p += got;
-    at += static_cast<uint64_t>(got);
-    n -= static_cast<size_t>(got);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const void* data, size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 // `n` bytes of `in` from offset `at`, appended to `out` at its file position. The kernel
 // copies where it can, so the data never passes through our memory.
-bool CopyRange(int in, uint64_t at, int out, uint64_t n) {
+bool CopyRange(const ArchiveFile& from, int in, uint64_t at, int out, uint64_t n) {
   auto inAt = static_cast<off_t>(at);
   while (n > 0) {
     const size_t chunk = static_cast<size_t>(std::min<uint64_t>(n, 1u << 30));
@@ -98,8 +63,8 @@ bool CopyRange(int in, uint64_t at, int out, uint64_t n) {
   std::vector<unsigned char> buf(n > 0 ? 1u << 20 : 0);
   while (n > 0) {
     const size_t chunk = static_cast<size_t>(std::min<uint64_t>(n, buf.size()));
-    if (!ReadAt(in, static_cast<uint64_t>(inAt), buf.data(), chunk)) return false;
-    if (!WriteAll(out, buf.data(), chunk)) return false;
+    if (!from.Read(static_cast<uint64_t>(inAt), buf.data(), chunk)) return false;
+    if (host::WriteAll(out, buf.data(), chunk) != chunk) return false;
     inAt += static_cast<off_t>(chunk);
     n -= chunk;
   }
@@ -200,28 +165,24 @@ bool MoveEntry(std::string& record, uint64_t base, uint64_t partEntries) {
 bool AppendPart(const std::string& path, size_t index, int out, uint64_t base, std::string& dir,
                 std::unordered_set<std::string>& names, uint16_t& madeBy, std::string& error) {
   const std::string which = "part " + std::to_string(index + 1);
-  Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat st {};
-  if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
+  const ArchiveFile in(path);
+  if (!in.ok()) {
     error = "cannot read " + which + ": " + std::strerror(errno);
     return false;
   }
-  const Source source{static_cast<uint64_t>(st.st_size),
-                      [&in](uint64_t offset, std::span<unsigned char> buf) {
-                        return ReadAt(in.get(), offset, buf.data(), buf.size());
-                      }};
+  const Source source = in.source();
   PartLayout layout;
   if (!ReadPartLayout(source, layout) || layout.count == 0) {
     error = which + " is not an archive as zip writes one";
     return false;
   }
   unsigned char sig[4];
-  if (!ReadAt(in.get(), 0, sig, sizeof sig) || Get32(sig) != kLocalSig) {
+  if (!in.Read(0, sig, sizeof sig) || Get32(sig) != kLocalSig) {
     error = which + " does not begin with an entry";
     return false;
   }
   std::string partDir(static_cast<size_t>(layout.dirSize), '\0');
-  if (!ReadAt(in.get(), layout.dirOffset, partDir.data(), partDir.size())) {
+  if (!in.Read(layout.dirOffset, partDir.data(), partDir.size())) {
     error = "cannot read the directory of " + which;
     return false;
   }
@@ -249,7 +210,7 @@ bool AppendPart(const std::string& path, size_t index, int out, uint64_t base, s
     error = "the directory of " + which + " holds more than its entries";
     return false;
   }
-  if (!CopyRange(in.get(), 0, out, layout.dirOffset)) {
+  if (!CopyRange(in, in.fd(), 0, out, layout.dirOffset)) {
     error = "cannot copy " + which + ": " + std::strerror(errno);
     return false;
   }
@@ -267,9 +228,7 @@ bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
 }
 
 void SyncDirectoryOf(const std::string& path) {
-  const size_t cut = path.find_last_of('/');
-  const std::string dir = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
-  Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const host::Fd fd(::open(pc::HostDirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() >= 0) ::fsync(fd.get());
 }
 
@@ -324,8 +283,8 @@ bool ArchiveMerge::Finish(std::string& error) {
   }
   std::string end;
   AppendEndRecords(end, names_.size(), base_, dir_.size(), madeBy_, {});
-  if (!WriteAll(fd_, dir_.data(), dir_.size()) || !WriteAll(fd_, end.data(), end.size()) ||
-      ::fsync(fd_) != 0) {
+  if (host::WriteAll(fd_, dir_.data(), dir_.size()) != dir_.size() ||
+      host::WriteAll(fd_, end.data(), end.size()) != end.size() || ::fsync(fd_) != 0) {
     error = std::string("cannot write the archive: ") + std::strerror(errno);
     return Fail();
   }
