@@ -4,12 +4,9 @@
 #include "zip/little_endian.h"
 
 namespace zip {
+namespace {
 
-bool ReadLocalHeader(const Source& file, uint64_t at, LocalHeader& out) {
-  unsigned char h[kLocalSize];
-  if (!file.Read(at, h, sizeof h) || Get32(h) != kLocalSig) return false;
-  Cursor c(h, 4);
-  out.at = at;
+void ReadEntryFields(Cursor& c, EntryFields& out) {
   out.versionNeeded = c.U16();
   out.flags = c.U16();
   out.method = c.U16();
@@ -18,6 +15,16 @@ bool ReadLocalHeader(const Source& file, uint64_t at, LocalHeader& out) {
   out.crc = c.U32();
   out.packed = c.U32();
   out.size = c.U32();
+}
+
+}  // namespace
+
+bool ReadLocalHeader(const Source& file, uint64_t at, LocalHeader& out) {
+  unsigned char h[kLocalSize];
+  if (!file.Read(at, h, sizeof h) || Get32(h) != kLocalSig) return false;
+  Cursor c(h, 4);
+  out.at = at;
+  ReadEntryFields(c, out);
   const size_t nameLen = c.U16();
   Bytes name(nameLen);
   out.extra.assign(c.U16(), 0);
@@ -54,14 +61,7 @@ bool ParseCentralHeader(std::span<const unsigned char> dir, size_t at, CentralHe
   if (at + out.recordSize > dir.size()) return false;
   Cursor c(dir, at + 4);
   out.madeBy = c.U16();
-  out.versionNeeded = c.U16();
-  out.flags = c.U16();
-  out.method = c.U16();
-  out.time = c.U16();
-  out.date = c.U16();
-  out.crc = c.U32();
-  out.packed = c.U32();
-  out.size = c.U32();
+  ReadEntryFields(c, out);
   c.Skip(6);  // the three lengths, read above
   out.disk = c.U16();
   out.internalAttributes = c.U16();

@@ -11,8 +11,8 @@
 
 namespace zip {
 
-struct LocalHeader {
-  uint64_t at = 0;
+// The fields both headers hold, in the same order.
+struct EntryFields {
   uint16_t versionNeeded = 0;
   uint16_t flags = 0;
   uint16_t method = 0;
@@ -21,6 +21,10 @@ struct LocalHeader {
   uint32_t crc = 0;
   uint64_t packed = 0;
   uint64_t size = 0;
+};
+
+struct LocalHeader : EntryFields {
+  uint64_t at = 0;
   bool wideSizes = false;  // the sizes came from the zip64 field
   std::string name;
   Bytes extra;
@@ -36,16 +40,8 @@ bool ReadLocalHeader(const Source& file, uint64_t at, LocalHeader& out);
 uint64_t EntryDataEnd(const Source& file, const LocalHeader& local, uint32_t crc, uint64_t packed,
                       uint64_t size);
 
-struct CentralHeader {
+struct CentralHeader : EntryFields {
   uint16_t madeBy = 0;
-  uint16_t versionNeeded = 0;
-  uint16_t flags = 0;
-  uint16_t method = 0;
-  uint16_t time = 0;
-  uint16_t date = 0;
-  uint32_t crc = 0;
-  uint64_t packed = 0;
-  uint64_t size = 0;
   uint32_t disk = 0;
   uint16_t internalAttributes = 0;
   uint32_t externalAttributes = 0;

@@ -21,6 +21,7 @@ using zip::Bytes;
 using zip::CentralHeader;
 using zip::EndRecord;
 using zip::EntryDataEnd;
+using zip::EntryFields;
 using zip::ExtraBlock;
 using zip::ExtraWellFormed;
 using zip::FindEndRecords;
@@ -129,14 +130,10 @@ void AppendCentral(std::string& out, const Kept& k, uint32_t umask) {
                                            : (kRegularFile | (0644 & ~umask)) << 16;
   }
   CentralHeader h = k.central;
+  static_cast<EntryFields&>(h) = k.local;  // with the check sum and sizes the data has
   h.madeBy = madeBy;
-  h.versionNeeded = wideSize || widePacked || wideOffset
-                        ? std::max(k.local.versionNeeded, kZip64Version)
-                        : k.local.versionNeeded;
-  h.flags = k.local.flags;
-  h.method = k.local.method;
-  h.time = k.local.time;
-  h.date = k.local.date;
+  if (wideSize || widePacked || wideOffset)
+    h.versionNeeded = std::max(k.local.versionNeeded, kZip64Version);
   h.crc = k.crc;
   h.packed = k.packed;
   h.size = k.size;
