@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/signalfd.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "archivers/info_zip/spawn.h"
 #include "host/fd.h"
 #include "host/monotonic_clock.h"
 #include "host/write_all.h"
@@ -74,31 +73,14 @@ bool Spawn(const std::string& program, const std::vector<std::string>& env, cons
       return false;
     }
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawnattr_init(&attr);
-  ::posix_spawn_file_actions_adddup2(&actions, inRead.get(), 0);
-  if (out.Valid()) {
-    ::posix_spawn_file_actions_adddup2(&actions, out.get(), 1);
-    ::posix_spawn_file_actions_adddup2(&actions, out.get(), 2);
-  }
+  SpawnSpec spec;
+  spec.stdinFd = inRead.get();
+  spec.outputFd = out.get();
   // zip gets the signals we hold, in their default state, and SIGPIPE, which we ignore.
-  sigset_t none, defaults = HeldSet();
-  sigemptyset(&none);
-  sigaddset(&defaults, SIGPIPE);
-  ::posix_spawnattr_setsigmask(&attr, &none);
-  ::posix_spawnattr_setsigdefault(&attr, &defaults);
-  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  std::vector<char*> argv, envp;
-  for (const std::string& a : job.argv) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  const int rc =
-      ::posix_spawn(&run.pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
-  ::posix_spawn_file_actions_destroy(&actions);
-  ::posix_spawnattr_destroy(&attr);
+  spec.defaults = HeldSet();
+  sigaddset(&spec.defaults, SIGPIPE);
+  spec.clearMask = true;
+  const int rc = Spawn(program, job.argv, env, spec, run.pid, run.pidFd);
   inRead.Close();
   out.Close();
   if (rc != 0) {
@@ -109,7 +91,6 @@ bool Spawn(const std::string& program, const std::vector<std::string>& env, cons
   run.in = std::move(inWrite);
   ::fcntl(run.in.get(), F_SETFL, O_NONBLOCK);
   if (job.feed.empty()) run.in.Close();
-  run.pidFd.Reset(static_cast<int>(::syscall(SYS_pidfd_open, run.pid, 0)));
   if (!run.pidFd.Valid()) {
     error = std::string("cannot watch it: ") + std::strerror(errno);
     return false;
