@@ -39,28 +39,21 @@ DosError WriteComment(pc::Dos& dos, int temp, const StampComment& comment) {
 
 }  // namespace
 
-DosError RewriteArchive(pc::Pc& pc, int archive, std::string_view archivePath,
-                        std::string_view tempPath, uint64_t keep, const StampComment& comment) {
+DosError RewriteArchive(pc::Pc& pc, int archive, uint64_t keep, const StampComment& comment) {
   pc::Dos& dos = pc.dos;
   int temp = -1;
-  if (DosError e = dos.CreateTemporary(tempPath, temp); e != DosError::None) return e;
+  if (DosError e = dos.CreateTemporary(archive, temp); e != DosError::None) return e;
   DosError e = CopyPrefix(pc, archive, temp, keep);
   if (e == DosError::None) e = WriteComment(dos, temp, comment);
   // The time last, after the last write.
   if (e == DosError::None) e = dos.CopyAttributes(archive, temp);
   if (e == DosError::None) e = dos.Commit(temp);
-  if (e == DosError::None) e = dos.Publish(temp, tempPath);
+  if (e == DosError::None) e = dos.Publish(temp);
   if (e != DosError::None) {
-    dos.Abandon(temp, tempPath);
+    dos.Abandon(temp);
     return e;
   }
-  e = dos.Close(temp);
-  if (e == DosError::None) e = dos.RenameReplacing(tempPath, archivePath);
-  if (e != DosError::None) {
-    dos.Erase(tempPath);
-    return e;
-  }
-  return dos.CommitDirectoryOf(archivePath);
+  return dos.PutInPlace(temp);
 }
 
 }  // namespace comments

@@ -22,22 +22,6 @@ void WriteLine(pc::Console& con, const StampLine& line) {
   con.WriteLn();
 }
 
-// An archive that is the temporary file by another spelling of its name gets the other one.
-std::string TempPathFor(pc::Dos& dos, const std::string& dir, const std::string& archivePath) {
-  std::string temp = dir + std::string(kTempName);
-  std::string a, t;
-  if (dos.Resolve(archivePath, a) == DosError::None && dos.Resolve(temp, t) == DosError::None &&
-      a == t)
-    return dir + std::string(kOtherTempName);
-  return temp;
-}
-
-bool Exists(pc::Dos& dos, const std::string& path) {
-  std::string host;
-  pc::HostEntry st;
-  return dos.Resolve(path, host) == DosError::None && dos.HostStat(host, st) == DosError::None;
-}
-
 // The failure of a file the run could not use: box, full screen, cleared.
 void DiskError(ui::Ui& ui) {
   ui::FileDiskErrorBox(ui);
@@ -81,18 +65,15 @@ void StampArchive(app::App& app, std::string_view name, const StampComment& comm
   pc::Dos& dos = ui.pc.dos;
   const std::string dir = app.defaults[app::ZipupTargetPath];
   const std::string archivePath = dir + std::string(name);
-  const std::string tempPath = TempPathFor(dos, dir, archivePath);
 
-  // The archive first, so that a read-only one stops the stamp before anything is written;
-  // a temporary file that is already there is someone's, and never overwritten.
+  // The archive first, so that a read-only one stops the stamp before anything is written.
   int archive = -1;
   bool opened = dos.Open(archivePath, pc::OpenMode::ReadWrite, archive) == DosError::None;
-  bool tempFree = !Exists(dos, tempPath);
   ui::ChangeDir(ui, dir);
   uint64_t free = 0, size = 0;
   bool sized = opened && dos.FileSize(archive, size) == DosError::None;
   bool freeKnown = dos.FreeSpace(dos.CurrentDrive(), free) == DosError::None;
-  if (!opened || !tempFree || !sized || !freeKnown) {
+  if (!opened || !sized || !freeKnown) {
     if (opened) dos.Close(archive);
     DiskError(ui);
     Finish(app);
@@ -122,8 +103,7 @@ void StampArchive(app::App& app, std::string_view name, const StampComment& comm
     return;
   }
   WriteLine(con, kFoundLine);
-  DosError e = RewriteArchive(ui.pc, archive, archivePath, tempPath, *record + kRecordKeptBytes,
-                              comment);
+  DosError e = RewriteArchive(ui.pc, archive, *record + kRecordKeptBytes, comment);
   dos.Close(archive);
   if (e != DosError::None) {
     DiskError(ui);

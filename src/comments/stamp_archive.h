@@ -7,11 +7,6 @@
 
 namespace comments {
 
-// The temporary file's name beside the archive, and the one used for an archive that is
-// itself called so.
-inline constexpr std::string_view kTempName = "new.zip";
-inline constexpr std::string_view kOtherTempName = "new.tmp";
-
 // Replaces the archive's comment by comment's (a Length of 0 strips it), through a new file
 // that takes the archive's place whole, or leaves the archive as it was. Reports on the
 // screen at the cursor, in the full-screen window; waits for a key after a stamp unless

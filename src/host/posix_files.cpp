@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "host/fd.h"
+#include "host/replacement_names.h"
 #include "host/shipped_files.h"
 #include "host/write_all.h"
 #include "pc/dos_path_text.h"
@@ -42,6 +44,9 @@ constexpr size_t kListReserveBytes = 16 * 1024 * 1024;
 // kernel cannot copy between the two files, through a buffer of the other.
 constexpr uint64_t kCopyStepBytes = 8 * 1024 * 1024;
 constexpr size_t kCopyBufferBytes = 64 * 1024;
+
+// Fresh random names tried before a temporary file gives up on being named.
+constexpr int kNameAttempts = 8;
 
 DosError FromErrno(int err, DosError otherwise) {
   switch (err) {
@@ -360,42 +365,83 @@ DosError PosixFiles::Replace(const std::string& path, std::string_view content,
   return e;
 }
 
-DosError PosixFiles::CreateTemporary(const std::string& path, int& handle) {
-  // Never over an existing file, even one that a nameless file could not collide with.
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) return DosError::FileExists;
-  int fd = ::open(pc::HostDirectoryOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    handle = fd;
-    return DosError::None;
-  }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-    return FromErrno(errno, DosError::WriteFault);
-  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-  if (fd < 0) return FromErrno(errno, DosError::WriteFault);
-  namedTemporaries_.push_back(fd);
-  handle = fd;
+DosError PosixFiles::RealPathOf(int handle, const std::string& path, std::string& out) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return FromErrno(errno, DosError::AccessDenied);
+  out = real;
+  std::free(real);
+  struct stat there {}, held {};
+  if (::stat(out.c_str(), &there) != 0 || ::fstat(handle, &held) != 0)
+    return FromErrno(errno, DosError::AccessDenied);
+  // The link may have been pointed elsewhere since the file was opened.
+  if (!S_ISREG(there.st_mode) || there.st_dev != held.st_dev || there.st_ino != held.st_ino)
+    return DosError::AccessDenied;
   return DosError::None;
 }
 
-DosError PosixFiles::Publish(int handle, const std::string& path) {
-  auto named = std::find(namedTemporaries_.begin(), namedTemporaries_.end(), handle);
-  if (named != namedTemporaries_.end()) {
-    namedTemporaries_.erase(named);
-    return DosError::None;
+std::vector<PosixFiles::Temporary>::iterator PosixFiles::TemporaryOf(int handle) {
+  return std::find_if(temporaries_.begin(), temporaries_.end(),
+                      [&](const Temporary& t) { return t.handle == handle; });
+}
+
+DosError PosixFiles::CreateTemporary(const std::string& target, int& handle) {
+  Fd dir(::open(pc::HostDirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.Valid()) return FromErrno(errno, DosError::PathNotFound);
+  const std::string base = LastComponent(target);
+  ClearDeadReplacements(dir.get(), base);
+  Temporary t{-1, target, {}};
+  Fd file(::openat(dir.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (!file.Valid()) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+      return FromErrno(errno, DosError::WriteFault);
+    for (int attempt = 0; attempt < kNameAttempts && !file.Valid(); ++attempt) {
+      t.name = ReplacementName(base);
+      file.Reset(::openat(dir.get(), t.name.c_str(),
+                          O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
+      if (!file.Valid() && errno != EEXIST) return FromErrno(errno, DosError::WriteFault);
+    }
+    if (!file.Valid()) return DosError::WriteFault;
   }
-  std::string self = "/proc/self/fd/" + std::to_string(handle);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+  // Held until the file is closed, so that another run never takes it for a dead one's.
+  if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (!t.name.empty()) ::unlinkat(dir.get(), t.name.c_str(), 0);
     return FromErrno(errno, DosError::WriteFault);
+  }
+  t.handle = file.Release();
+  temporaries_.push_back(std::move(t));
+  handle = temporaries_.back().handle;
   return DosError::None;
 }
 
-DosError PosixFiles::Abandon(int handle, const std::string& path) {
-  auto named = std::find(namedTemporaries_.begin(), namedTemporaries_.end(), handle);
-  bool hasName = named != namedTemporaries_.end();
-  if (hasName) namedTemporaries_.erase(named);
+DosError PosixFiles::Publish(int handle, std::string& out) {
+  auto t = TemporaryOf(handle);
+  if (t == temporaries_.end()) return DosError::InvalidHandle;
+  const std::string dir = pc::HostDirectoryOf(t->target);
+  if (t->name.empty()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(handle);
+    const std::string base = LastComponent(t->target);
+    for (int attempt = 0; attempt < kNameAttempts && t->name.empty(); ++attempt) {
+      std::string name = ReplacementName(base);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, (dir + "/" + name).c_str(),
+                   AT_SYMLINK_FOLLOW) == 0)
+        t->name = name;
+      else if (errno != EEXIST)
+        return FromErrno(errno, DosError::WriteFault);
+    }
+    if (t->name.empty()) return DosError::WriteFault;
+  }
+  out = dir + "/" + t->name;
+  temporaries_.erase(t);
+  return DosError::None;
+}
+
+DosError PosixFiles::Abandon(int handle) {
+  auto t = TemporaryOf(handle);
+  if (t == temporaries_.end()) return Close(handle);
+  const std::string name = t->name.empty() ? "" : pc::HostDirectoryOf(t->target) + "/" + t->name;
+  temporaries_.erase(t);
   DosError e = Close(handle);
-  if (hasName && ::unlink(path.c_str()) != 0 && e == DosError::None)
+  if (!name.empty() && ::unlink(name.c_str()) != 0 && e == DosError::None)
     e = FromErrno(errno, DosError::AccessDenied);
   return e;
 }

@@ -35,9 +35,10 @@ class PosixFiles final : public pc::HostFiles {
                        bool privateToOwner) override;
   pc::DosError FreeSpace(const std::string& path, uint64_t& bytes) override;
   std::string ShippedFile(std::string_view name) override;
-  pc::DosError CreateTemporary(const std::string& path, int& handle) override;
-  pc::DosError Publish(int handle, const std::string& path) override;
-  pc::DosError Abandon(int handle, const std::string& path) override;
+  pc::DosError RealPathOf(int handle, const std::string& path, std::string& out) override;
+  pc::DosError CreateTemporary(const std::string& target, int& handle) override;
+  pc::DosError Publish(int handle, std::string& out) override;
+  pc::DosError Abandon(int handle) override;
   pc::DosError CopyRange(int from, int to, uint64_t n, uint64_t& copied) override;
   pc::DosError CopyAttributes(int from, int to) override;
   pc::DosError Sync(int handle) override;
@@ -47,9 +48,15 @@ class PosixFiles final : public pc::HostFiles {
  private:
   std::vector<std::string> shippedDirs_;
   unsigned tempSerial_ = 0;  // makes the names of temporary files unique within the process
-  // Temporary files that got their name at creation, because the file system holds no
-  // nameless ones.
-  std::vector<int> namedTemporaries_;
+  // Files of CreateTemporary not yet published; a name only where the file system holds no
+  // nameless files.
+  struct Temporary {
+    int handle = -1;
+    std::string target;
+    std::string name;
+  };
+  std::vector<Temporary> temporaries_;
+  std::vector<Temporary>::iterator TemporaryOf(int handle);
 };
 
 }  // namespace host

@@ -129,12 +129,13 @@ class Dos {
                                bool privateToOwner);
 
   // Rewriting a file in place of another, so that a crash at any moment leaves the old file
-  // or the whole new one (see HostFiles). A temporary file is open for reading and writing;
-  // it never replaces an existing file (FileExists), and until Publish names it, Abandon is
+  // or the whole new one (see HostFiles). CreateTemporary makes the new file for the file
+  // open as original, where that file lies: a link to it is followed and stays a link. It
+  // is open for reading and writing and has no name until Publish; until then Abandon is
   // the way to close it.
-  DosError CreateTemporary(std::string_view path, int& handle);
-  DosError Publish(int handle, std::string_view path);
-  DosError Abandon(int handle, std::string_view path);
+  DosError CreateTemporary(int original, int& handle);
+  DosError Publish(int handle);
+  DosError Abandon(int handle);
   // Up to n bytes from one handle's position to another's, in the kernel where it can;
   // fewer only at the end of the source.
   DosError CopyBytes(int from, int to, uint64_t n, uint64_t& copied);
@@ -142,11 +143,12 @@ class Dos {
   DosError CopyAttributes(int from, int to);
   // DOS's commit: what was written to the file is on the disk.
   DosError Commit(int handle);
-  // The directory entries of the directory holding path are on the disk.
-  DosError CommitDirectoryOf(std::string_view path);
-  // Rename onto an existing file of the same drive in one step; a read-only target or a
-  // directory -> AccessDenied.
-  DosError RenameReplacing(std::string_view from, std::string_view to);
+  // Closes a published temporary file, renames it over the file it was made for in one
+  // step and puts the directory's entries on the disk. A read-only target or one that is
+  // no longer a file -> AccessDenied. A failure before the rename removes the temporary
+  // file; one after it (the directory) leaves the new file in place, perhaps not yet on
+  // the disk.
+  DosError PutInPlace(int handle);
 
   // Directory search: pattern like "C:\WORK\*.ZIP" or "*.*" (directory part resolved as above,
   // mask = last component). A mask without wildcards names one entry as Resolve would
@@ -176,6 +178,8 @@ class Dos {
     bool timeSet = false;
     bool writtenSinceTime = false;
     HostTime time;
+    std::string hostPath;  // where it was opened; a temporary file's name once published
+    std::string replaces;  // a temporary file's target
   };
 
   DosError WalkPath(std::string_view path, bool lastMayBeNew, Walk& out) const;

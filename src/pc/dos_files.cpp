@@ -66,7 +66,7 @@ DosError Dos::OpenHost(const std::string& host, OpenMode mode, int& handle) {
   int hostHandle = -1;
   if (DosError e = files_.Open(host, HostModeOf(mode), hostHandle); e != DosError::None) return e;
   if (slot == open_.size()) open_.emplace_back();
-  open_[slot] = OpenFile{hostHandle, mode, false, false, HostTime{}};
+  open_[slot] = OpenFile{hostHandle, mode, false, false, HostTime{}, host, {}};
   handle = kFirstHandle + static_cast<int>(slot);
   return DosError::None;
 }
@@ -186,36 +186,34 @@ DosError Dos::WriteFileAtomically(std::string_view path, std::string_view conten
   return files_.Replace(host, content, privateToOwner);
 }
 
-DosError Dos::CreateTemporary(std::string_view path, int& handle) {
-  std::string host;
-  if (DosError e = Resolve(path, host); e != DosError::None) return e;
+DosError Dos::CreateTemporary(int original, int& handle) {
+  OpenFile* o = Handle(original);
+  if (!o) return DosError::InvalidHandle;
+  std::string target;
+  if (DosError e = files_.RealPathOf(o->host, o->hostPath, target); e != DosError::None)
+    return e;
   size_t slot = 0;
   if (DosError e = TakeSlot(slot); e != DosError::None) return e;
   int hostHandle = -1;
-  if (DosError e = files_.CreateTemporary(host, hostHandle); e != DosError::None) return e;
+  if (DosError e = files_.CreateTemporary(target, hostHandle); e != DosError::None) return e;
   if (slot == open_.size()) open_.emplace_back();
-  open_[slot] = OpenFile{hostHandle, OpenMode::ReadWrite, false, false, HostTime{}};
+  open_[slot] = OpenFile{hostHandle, OpenMode::ReadWrite, false, false, HostTime{}, {}, target};
   handle = kFirstHandle + static_cast<int>(slot);
   return DosError::None;
 }
 
-DosError Dos::Publish(int handle, std::string_view path) {
+DosError Dos::Publish(int handle) {
   OpenFile* f = Handle(handle);
-  if (!f) return DosError::InvalidHandle;
-  std::string host;
-  if (DosError e = Resolve(path, host); e != DosError::None) return e;
-  return files_.Publish(f->host, host);
+  if (!f || f->replaces.empty() || !f->hostPath.empty()) return DosError::InvalidHandle;
+  return files_.Publish(f->host, f->hostPath);
 }
 
-DosError Dos::Abandon(int handle, std::string_view path) {
+DosError Dos::Abandon(int handle) {
   OpenFile* f = Handle(handle);
   if (!f) return DosError::InvalidHandle;
-  std::string host;
-  DosError e = Resolve(path, host);
-  // Closed whatever the name says, so the handle is never lost.
-  DosError closed = e == DosError::None ? files_.Abandon(f->host, host) : files_.Close(f->host);
+  DosError e = files_.Abandon(f->host);
   *f = OpenFile{};
-  return e != DosError::None ? e : closed;
+  return e;
 }
 
 DosError Dos::CopyBytes(int from, int to, uint64_t n, uint64_t& copied) {
@@ -245,27 +243,23 @@ DosError Dos::Commit(int handle) {
   return files_.Sync(f->host);
 }
 
-DosError Dos::CommitDirectoryOf(std::string_view path) {
-  std::string host;
-  if (DosError e = Resolve(path, host); e != DosError::None) return e;
-  return files_.SyncDirectory(HostDirectoryOf(host));
-}
-
-DosError Dos::RenameReplacing(std::string_view from, std::string_view to) {
-  Walk a, b;
-  if (DosError e = WalkPath(from, true, a); e != DosError::None) return e;
-  if (DosError e = WalkPath(to, true, b); e != DosError::None) return e;
-  if (a.drive != b.drive) return DosError::NotSameDevice;
-  std::string src = HostPathOf(a), dst = HostPathOf(b);
+DosError Dos::PutInPlace(int handle) {
+  OpenFile* f = Handle(handle);
+  if (!f || f->replaces.empty() || f->hostPath.empty()) return DosError::InvalidHandle;
+  const std::string temp = f->hostPath, target = f->replaces;
+  // Closed first: a write the disk refuses late shows at the close, and then the old file
+  // must stay.
+  DosError e = Close(handle);
   HostEntry st;
-  if (DosError e = files_.Stat(src, st); e != DosError::None) return e;
-  if (st.type != HostFileType::File) return DosError::AccessDenied;
-  DosError e = files_.Stat(dst, st);
+  if (e == DosError::None) e = files_.Stat(target, st);
   if (e == DosError::None && (st.type != HostFileType::File || st.readOnly))
-    return DosError::AccessDenied;
-  if (e != DosError::None && e != DosError::FileNotFound) return e;
-  if (src == dst) return DosError::None;
-  return files_.RenameReplacing(src, dst);
+    e = DosError::AccessDenied;
+  if (e == DosError::None) e = files_.RenameReplacing(temp, target);
+  if (e != DosError::None) {
+    files_.Erase(temp);
+    return e;
+  }
+  return files_.SyncDirectory(HostDirectoryOf(target));
 }
 
 }  // namespace pc

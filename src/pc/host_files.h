@@ -104,16 +104,20 @@ class HostFiles {
   // What rewriting a file in place of another needs, so that a crash at any moment leaves
   // either the old file or the whole new one.
   //
-  // A new file, open for reading and writing, that will be named path but has no name until
-  // Publish, so a process that dies before leaves nothing behind. Where the file system
-  // cannot hold a nameless file it is created under path at once. Never replaces an
-  // existing file (FileExists).
-  virtual DosError CreateTemporary(const std::string& path, int& handle) = 0;
-  // Gives a file of CreateTemporary its name; FileExists when the name was taken meanwhile.
-  // From here on the handle is an ordinary one.
-  virtual DosError Publish(int handle, const std::string& path) = 0;
+  // The file open as handle, which was opened at path, under its own name: every link on
+  // the way followed, so that it is rewritten where it lies and a link to it stays a link.
+  // AccessDenied when path no longer leads to that file, or to a regular file.
+  virtual DosError RealPathOf(int handle, const std::string& path, std::string& out) = 0;
+  // A new file, open for reading and writing, that is to take the place of the file at
+  // target, in target's directory. It has no name until Publish, so a process that dies
+  // before leaves nothing behind; where the file system cannot hold a nameless file it is
+  // named at once. What runs that died left beside target under such names goes first.
+  virtual DosError CreateTemporary(const std::string& target, int& handle) = 0;
+  // Gives a file of CreateTemporary a name beside its target that no user file has, unique
+  // to the run; out is its path. From here on the handle is an ordinary one.
+  virtual DosError Publish(int handle, std::string& out) = 0;
   // Closes a file of CreateTemporary that was not published and removes any name it has.
-  virtual DosError Abandon(int handle, const std::string& path) = 0;
+  virtual DosError Abandon(int handle) = 0;
   // Up to n bytes from the position of one handle to the position of another, inside the
   // kernel where it can; both positions move on. Fewer only at the end of the source.
   virtual DosError CopyRange(int from, int to, uint64_t n, uint64_t& copied) = 0;

@@ -147,6 +147,79 @@ TEST_F(Comments, StampsTheSampleCommentIntoThreeMarkedArchivesAndStripsThemAgain
   Quit();
 }
 
+// Archives kept behind links: the file a link names is stamped in its own directory, and
+// the links stay links, with the same text.
+TEST_F(Comments, StampsThroughRelativeAndAbsoluteLinksAndKeepsTheLinks) {
+  fs::create_directories(dir / "real");
+  for (const char* name : {"R1.ZIP", "R2.ZIP"})
+    ASSERT_EQ(Shell("cd " + (dir / "src").string() + " && zip -q " + (dir / "real" / name).string() + " a.txt"), 0);
+  const fs::path absolute = dir / "real" / "R2.ZIP";
+  fs::create_symlink("../real/R1.ZIP", dir / "zips" / "REL.ZIP");
+  fs::create_symlink(absolute, dir / "zips" / "ABS.ZIP");
+  Start();
+  Press("2");
+  Wait("THREE.ZIP");
+  Press("*");
+  Wait("1 = STAMP");
+  Press("1");
+  Wait("PRESS Any Key To Continue . . .");
+  Press(" ");
+  Wait("ZIP COMMENTS MENU");
+  const std::string sample = Unix(Slurp(dir / "samcom.txt"));
+  EXPECT_EQ(fs::read_symlink(dir / "zips" / "REL.ZIP"), fs::path("../real/R1.ZIP"));
+  EXPECT_EQ(fs::read_symlink(dir / "zips" / "ABS.ZIP"), absolute);
+  for (const char* name : {"REL.ZIP", "ABS.ZIP", "ONE.ZIP"}) {
+    EXPECT_TRUE(Tests(name)) << name;
+    EXPECT_EQ(CommentOf(name).substr(0, sample.size() - 1), sample.substr(0, sample.size() - 1)) << name;
+  }
+  EXPECT_EQ(Left(), (std::vector<std::string>{"ABS.ZIP", "ONE.ZIP", "REL.ZIP", "THREE.ZIP", "TWO.ZIP"}));
+  std::vector<std::string> real;
+  for (auto& e : fs::directory_iterator(dir / "real")) real.push_back(e.path().filename().string());
+  std::sort(real.begin(), real.end());
+  EXPECT_EQ(real, (std::vector<std::string>{"R1.ZIP", "R2.ZIP"}));
+  Quit();
+}
+
+// Links that lead nowhere, or to a directory, by the time the run reaches them (marked while
+// they still led to archives): the disk-error box for each, nothing changed, the run goes on.
+TEST_F(Comments, ADanglingLinkOrALinkToADirectoryGivesTheDiskErrorBoxAndChangesNothing) {
+  fs::create_directories(dir / "real" / "folder");
+  for (const char* name : {"GONE.ZIP", "X.ZIP"})
+    ASSERT_EQ(Shell("cd " + (dir / "src").string() + " && zip -q " + (dir / "real" / name).string() + " a.txt"), 0);
+  std::ofstream(dir / "real" / "folder" / "inside.txt") << "kept";
+  fs::create_symlink("../real/GONE.ZIP", dir / "zips" / "DANGLE.ZIP");
+  fs::create_symlink("../real/X.ZIP", dir / "zips" / "DIR.ZIP");
+  Start();
+  Press("2");
+  Wait("THREE.ZIP");
+  Press("*");
+  Wait("1 = STAMP");
+  fs::remove(dir / "real" / "GONE.ZIP");
+  fs::remove(dir / "zips" / "DIR.ZIP");
+  fs::create_symlink("../real/folder", dir / "zips" / "DIR.ZIP");
+  Press("1");
+  for (int box = 0; box < 2; ++box) {
+    SCOPED_TRACE(box);
+    Wait("FILE/DISK Error !");
+    Press(" ");
+  }
+  Wait("PRESS Any Key To Continue . . .");
+  Press(" ");
+  Wait("ZIP COMMENTS MENU");
+  EXPECT_EQ(fs::read_symlink(dir / "zips" / "DANGLE.ZIP"), fs::path("../real/GONE.ZIP"));
+  EXPECT_EQ(fs::read_symlink(dir / "zips" / "DIR.ZIP"), fs::path("../real/folder"));
+  EXPECT_FALSE(fs::exists(dir / "real" / "GONE.ZIP"));
+  std::vector<std::string> inFolder;
+  for (auto& e : fs::directory_iterator(dir / "real" / "folder")) inFolder.push_back(e.path().filename().string());
+  EXPECT_EQ(inFolder, std::vector<std::string>{"inside.txt"});
+  EXPECT_EQ(Slurp(dir / "real" / "folder" / "inside.txt"), "kept");
+  const std::string sample = Unix(Slurp(dir / "samcom.txt"));
+  for (const std::string& name : kArchives)
+    EXPECT_EQ(CommentOf(name).substr(0, sample.size() - 1), sample.substr(0, sample.size() - 1)) << name;
+  EXPECT_EQ(Left(), (std::vector<std::string>{"DANGLE.ZIP", "DIR.ZIP", "ONE.ZIP", "THREE.ZIP", "TWO.ZIP"}));
+  Quit();
+}
+
 TEST_F(Comments, ItemThreeTakesACommentTypedToTheArchiver) {
   Start();
   Press("3");

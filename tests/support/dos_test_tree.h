@@ -122,11 +122,14 @@ class CountingFiles final : public pc::HostFiles {
   pc::DosError FreeSpace(const std::string& p, uint64_t& b) override {
     return real_.FreeSpace(p, b);
   }
+  pc::DosError RealPathOf(int h, const std::string& p, std::string& out) override {
+    return real_.RealPathOf(h, p, out);
+  }
   pc::DosError CreateTemporary(const std::string& p, int& h) override {
     return real_.CreateTemporary(p, h);
   }
-  pc::DosError Publish(int h, const std::string& p) override { return real_.Publish(h, p); }
-  pc::DosError Abandon(int h, const std::string& p) override { return real_.Abandon(h, p); }
+  pc::DosError Publish(int h, std::string& p) override { return real_.Publish(h, p); }
+  pc::DosError Abandon(int h) override { return real_.Abandon(h); }
   pc::DosError CopyRange(int f, int t, uint64_t n, uint64_t& c) override {
     return real_.CopyRange(f, t, n, c);
   }

@@ -1,10 +1,17 @@
 #include "support/faulty_files.h"
 
+#include <signal.h>
+
 #include <algorithm>
 
 namespace vpc {
 
 using pc::DosError;
+
+DosError FaultyFiles::Done(FileStep s, DosError e) const {
+  if (e == DosError::None && stopAfter == s) ::raise(SIGSTOP);
+  return e;
+}
 
 DosError FaultyFiles::Write(int h, const void* b, size_t n, size_t& w) {
   w = 0;
@@ -43,12 +50,12 @@ DosError FaultyFiles::FreeSpace(const std::string& p, uint64_t& b) {
 
 DosError FaultyFiles::CreateTemporary(const std::string& p, int& h) {
   if (Fails(FileStep::CreateTemporary)) return DosError::WriteFault;
-  return real_.CreateTemporary(p, h);
+  return Done(FileStep::CreateTemporary, real_.CreateTemporary(p, h));
 }
 
-DosError FaultyFiles::Publish(int h, const std::string& p) {
+DosError FaultyFiles::Publish(int h, std::string& p) {
   if (Fails(FileStep::Publish)) return DosError::WriteFault;
-  return real_.Publish(h, p);
+  return Done(FileStep::Publish, real_.Publish(h, p));
 }
 
 DosError FaultyFiles::CopyAttributes(int f, int t) {
@@ -58,17 +65,17 @@ DosError FaultyFiles::CopyAttributes(int f, int t) {
 
 DosError FaultyFiles::Sync(int h) {
   if (Fails(FileStep::Sync)) return DosError::WriteFault;
-  return real_.Sync(h);
+  return Done(FileStep::Sync, real_.Sync(h));
 }
 
 DosError FaultyFiles::SyncDirectory(const std::string& d) {
   if (Fails(FileStep::SyncDirectory)) return DosError::WriteFault;
-  return real_.SyncDirectory(d);
+  return Done(FileStep::SyncDirectory, real_.SyncDirectory(d));
 }
 
 DosError FaultyFiles::RenameReplacing(const std::string& a, const std::string& b) {
   if (Fails(FileStep::RenameReplacing)) return DosError::WriteFault;
-  return real_.RenameReplacing(a, b);
+  return Done(FileStep::RenameReplacing, real_.RenameReplacing(a, b));
 }
 
 }  // namespace vpc

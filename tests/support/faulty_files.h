@@ -24,6 +24,8 @@ class FaultyFiles final : public pc::HostFiles {
   std::optional<uint64_t> roomLeft;
   // Steps that fail with WriteFault, or ReadFault for Read (after doing nothing).
   std::set<FileStep> failing;
+  // A step after which the process stops itself (SIGSTOP), for a test to kill it there.
+  std::optional<FileStep> stopAfter;
   // Bytes that went through CopyRange, and through Write.
   uint64_t copiedBytes = 0;
   uint64_t writtenBytes = 0;
@@ -56,9 +58,12 @@ class FaultyFiles final : public pc::HostFiles {
     return real_.Replace(p, c, priv);
   }
   pc::DosError FreeSpace(const std::string& p, uint64_t& b) override;
+  pc::DosError RealPathOf(int h, const std::string& p, std::string& out) override {
+    return real_.RealPathOf(h, p, out);
+  }
   pc::DosError CreateTemporary(const std::string& p, int& h) override;
-  pc::DosError Publish(int h, const std::string& p) override;
-  pc::DosError Abandon(int h, const std::string& p) override { return real_.Abandon(h, p); }
+  pc::DosError Publish(int h, std::string& p) override;
+  pc::DosError Abandon(int h) override { return real_.Abandon(h); }
   pc::DosError CopyRange(int f, int t, uint64_t n, uint64_t& c) override;
   pc::DosError CopyAttributes(int f, int t) override;
   pc::DosError Sync(int h) override;
@@ -67,6 +72,8 @@ class FaultyFiles final : public pc::HostFiles {
 
  private:
   bool Fails(FileStep s) const { return failing.count(s) > 0; }
+  // Passes e on, first stopping the process when s is the step to stop after.
+  pc::DosError Done(FileStep s, pc::DosError e) const;
   host::PosixFiles real_;
 };
 

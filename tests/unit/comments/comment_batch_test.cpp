@@ -68,6 +68,20 @@ TEST_F(BatchTest, ThreeArchivesWaitOnlyAfterTheLastAndShareOneComment) {
   EXPECT_TRUE(Run(comments::kListTarget, '1'));  // the same run again ends after one key
 }
 
+// A user's own new.zip beside the marked archives: every one is stamped, new.zip stays.
+TEST_F(BatchTest, AUsersNewZipNeitherStopsTheRunNorChanges) {
+  // An archive too, with a comment of its own: the run must not take it for one of its own.
+  MakeZip("new.zip", {300}, "the user's comment");
+  const std::string own = Archive("new.zip");
+  for (const char* n : {"A.ZIP", "B.ZIP", "C.ZIP"}) MakeZip(n, {200});
+  Mark({"A.ZIP", "B.ZIP", "C.ZIP"});
+  EXPECT_FALSE(Run(comments::kListTarget, '1'));
+  for (const char* n : {"A.ZIP", "B.ZIP", "C.ZIP"}) EXPECT_EQ(CommentIn(n), Hex("A note.\r\n")) << n;
+  EXPECT_TRUE(Archive("new.zip") == own);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ZIP", "B.ZIP", "C.ZIP", "new.zip"}));
+  EXPECT_TRUE(v.host.ScriptEmpty());  // one wait, after C: no disk-error box on the way
+}
+
 TEST_F(BatchTest, AnArchiveWithoutSignatureWaitsAndTheRunGoesOn) {
   MakeZip("A.ZIP", {200});
   PutArchive("B.ZIP", Filler(300));

@@ -1,5 +1,5 @@
 // A stamping process killed at any moment leaves the old archive or the new one, whole,
-// and nothing beside it. The stamping process is a helper program of its own.
+// and at most a temporary file that the next stamp clears. The stamping process is a helper program of its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "comments_fixture.h"
+#include "host/replacement_names.h"
 
 extern char** environ;
 
@@ -28,10 +30,11 @@ using Clock = std::chrono::steady_clock;
 constexpr uint64_t kArchiveBytes = 256ull << 20;
 constexpr int kKills = 60;
 
-pid_t StartChild(const std::string& zips, const std::string& notes) {
+pid_t StartChild(const std::string& zips, const std::string& notes, std::string stopAfter = {}) {
   std::string prog = VELMORE_STAMP_CHILD;
   std::string a = zips, b = notes;
-  char* argv[] = {prog.data(), a.data(), b.data(), nullptr};
+  char* argv[] = {prog.data(), a.data(), b.data(), stopAfter.empty() ? nullptr : stopAfter.data(),
+                  nullptr};
   pid_t pid = ::fork();
   if (pid == 0) {
     int null = ::open("/dev/null", O_WRONLY);
@@ -50,6 +53,25 @@ std::string Tail(const std::string& path, size_t n) {
   std::string s(n, '\0');
   in.read(s.data(), static_cast<std::streamsize>(n));
   return s;
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A kill between naming the new file and renaming it leaves that file; the next run clears
+// it, so there is never more than one.
+void ExpectArchiveAndAtMostOneLeftover(const fs::path& dir) {
+  std::vector<std::string> names = Names(dir);
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.back(), "BIG.ZIP");  // a leftover's name begins with a dot
+  EXPECT_LE(names.size(), 2u);
+  if (names.size() == 2) {
+    EXPECT_TRUE(host::IsReplacementName(names[0], "BIG.ZIP")) << names[0];
+  }
 }
 
 // unzip -t of the archive as each kill left it, a few at a time beside the next kills: a
@@ -105,7 +127,7 @@ fs::path Scratch() {
   return tmpl;
 }
 
-TEST(StampProcess, KilledAtRandomMomentsLeavesOldOrNewArchiveAndNoTemporaryFile) {
+TEST(StampProcess, KilledAtRandomMomentsLeavesOldOrNewArchiveAndAtMostOneLeftover) {
   fs::path root = Scratch();
   ASSERT_FALSE(root.empty());
   struct Cleanup {
@@ -158,9 +180,7 @@ TEST(StampProcess, KilledAtRandomMomentsLeavesOldOrNewArchiveAndNoTemporaryFile)
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     ::kill(pid, SIGKILL);
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    std::vector<std::string> left;
-    for (auto& e : fs::directory_iterator(zips)) left.push_back(e.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"BIG.ZIP"});
+    ExpectArchiveAndAtMostOneLeftover(zips);
     bool isNew = stampedWith(next);
     ASSERT_TRUE(isNew || stampedWith(current));
     checks.Test(archive, i);
@@ -168,6 +188,13 @@ TEST(StampProcess, KilledAtRandomMomentsLeavesOldOrNewArchiveAndNoTemporaryFile)
     if (isNew) current = next;
   }
   EXPECT_EQ(checks.Finish(), kKills);
+  // A whole run clears what the last kill may have left.
+  std::ofstream(notes / "NOTE.TXT", std::ios::binary | std::ios::trunc) << commentFor(0);
+  pid = StartChild(zips.string(), notes.string());
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(stampedWith(commentFor(0)));
+  EXPECT_EQ(Names(zips), std::vector<std::string>{"BIG.ZIP"});
   // The kills fell both before and after the moment of the rename.
   EXPECT_GT(stayedOld, 0);
   EXPECT_GT(becameNew, 0);
@@ -175,6 +202,68 @@ TEST(StampProcess, KilledAtRandomMomentsLeavesOldOrNewArchiveAndNoTemporaryFile)
             << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()
             << " ms; " << kKills << " kills: " << stayedOld << " left the old archive, "
             << becameNew << " the new\n";
+}
+
+// Stopped right after each step of the replace, and killed there: the archive is whole,
+// old before the rename and new from it on, and the next stamp clears what was left.
+TEST(StampProcess, KilledAfterEachStepOfTheReplaceLeavesOldOrNewAndTheNextStampClears) {
+  fs::path root = Scratch();
+  ASSERT_FALSE(root.empty());
+  struct Cleanup {
+    fs::path p;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(p, ec);
+    }
+  } cleanup{root};
+  fs::path zips = root / "zips", notes = root / "notes";
+  fs::create_directories(zips);
+  fs::create_directories(notes);
+  std::ofstream(root / "data.bin", std::ios::binary) << commtest::Filler(300000);
+  ASSERT_EQ(commtest::RunTool({"zip", "-q", (zips / "BIG.ZIP").string(), "data.bin"}, root.string()).exitCode, 0);
+  const std::string archive = (zips / "BIG.ZIP").string();
+  auto note = [&](const std::string& text) {
+    std::ofstream(notes / "NOTE.TXT", std::ios::binary | std::ios::trunc) << text;
+  };
+  auto wholeRun = [&] {
+    pid_t pid = StartChild(zips.string(), notes.string());
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  struct Case {
+    const char* step;
+    bool leftover;  // a named temporary file beside the archive while stopped
+    bool isNew;
+  } cases[] = {
+      {"made", false, false},    {"synced", false, false},    {"linked", true, false},
+      {"renamed", false, true},  {"dir-synced", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    note("old comment");
+    ASSERT_TRUE(wholeRun());
+    note(std::string("stamped up to ") + c.step);
+    pid_t pid = StartChild(zips.string(), notes.string(), c.step);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the child ended before the step, status " << status;
+    std::vector<std::string> names = Names(zips);
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(names.size(), c.leftover ? 2u : 1u);
+    ExpectArchiveAndAtMostOneLeftover(zips);
+    commtest::Verdict v = commtest::Judge(archive);
+    EXPECT_TRUE(v.unzipTests);
+    EXPECT_EQ(v.pythonComment,
+              commtest::Hex(c.isNew ? std::string("stamped up to ") + c.step : "old comment"));
+
+    note("the next stamp");
+    ASSERT_TRUE(wholeRun());
+    v = commtest::Judge(archive);
+    EXPECT_TRUE(v.unzipTests);
+    EXPECT_EQ(v.pythonComment, commtest::Hex("the next stamp"));
+    EXPECT_EQ(Names(zips), std::vector<std::string>{"BIG.ZIP"});
+  }
 }
 
 }  // namespace

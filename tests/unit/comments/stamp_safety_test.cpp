@@ -108,21 +108,31 @@ TEST_F(CommentsTest, CommentFileBytesAreTakenAsTheyAreAndTheSignatureMakesItUnus
   }
 }
 
-TEST_F(CommentsTest, ANewZipThatIsNotOursIsNeverTouched) {
+TEST_F(CommentsTest, ANewZipThatIsNotOursIsNeverTouchedNorInTheWay) {
   MakeZip("A.ZIP", {400});
-  const std::string old = Archive("A.ZIP");
   PutArchive("new.zip", "the user's own");
-  EXPECT_FALSE(Stamp("A.ZIP", CommentOf("x")));
-  EXPECT_TRUE(ShowsDiskErrorBox(v));
-  EXPECT_TRUE(Archive("A.ZIP") == old);
+  EXPECT_TRUE(Stamp("A.ZIP", CommentOf("x"), true));
+  EXPECT_EQ(Judge(ZipPath("A.ZIP")).pythonComment, Hex("x"));
   EXPECT_EQ(Archive("new.zip"), "the user's own");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ZIP", "new.zip"}));
 }
 
-TEST_F(CommentsTest, AnArchiveNamedNewZipIsStampedThroughAnotherName) {
+TEST_F(CommentsTest, AnArchiveNamedNewZipIsStampedLikeAnyOther) {
   MakeZip("NEW.ZIP", {400});
   EXPECT_TRUE(Stamp("NEW.ZIP", CommentOf("itself"), true));
   EXPECT_EQ(Judge(ZipPath("NEW.ZIP")).pythonComment, Hex("itself"));
   EXPECT_EQ(Listing(), std::vector<std::string>{"NEW.ZIP"});
+}
+
+// The stamped archive is a new file: another hard link to the old one keeps the old bytes.
+TEST_F(CommentsTest, AnArchiveWithASecondHardLinkIsStampedAndTheOtherNameKeepsTheOld) {
+  MakeZip("A.ZIP", {400}, "old\n");
+  const std::string old = Archive("A.ZIP");
+  ASSERT_EQ(::link(ZipPath("A.ZIP").c_str(), ZipPath("B.ZIP").c_str()), 0);
+  EXPECT_TRUE(Stamp("A.ZIP", CommentOf("new"), true));
+  EXPECT_EQ(Judge(ZipPath("A.ZIP")).pythonComment, Hex("new"));
+  EXPECT_TRUE(Archive("B.ZIP") == old);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ZIP", "B.ZIP"}));
 }
 
 TEST_F(CommentsTest, FreeSpaceOfExactlySizePlus4096IsEnoughAndOneByteLessIsNot) {

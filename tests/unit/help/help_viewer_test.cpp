@@ -177,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"SeventyLinesBackToPageThree", 70, {kScanPgDn, kScanPgDn, kScanPgDn, kScanPgUp}, 0, 29, 42},
         // The close line counts: fourteen lines turn to a blank page two.
         PagingCase{"FourteenLinesTurnToABlankPage", 14, {kScanPgDn}, 1, 15, 14},
-        PagingCase{"FifteenLinesTurnToOneLine", 15, {kScanPgDn}, 1, 15, 15}),
+        PagingCase{"FifteenLinesTurnToOneLine", 15, {kScanPgDn}, 1, 15, 15},
+        // Thirteen lines and the close fill a page exactly: there is nothing to turn to.
+        PagingCase{"ThirteenLinesFillPageOneAndStay", 13, {kScanPgDn}, 1, 1, 13},
+        PagingCase{"TwentySevenLinesFillPageTwoAndStay", 27, {kScanPgDn, kScanPgDn}, 2, 15, 27}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(HelpTest, ASectionAtTheEndWithoutItsCloseLosesItsLastLine) {

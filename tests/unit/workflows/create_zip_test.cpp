@@ -195,6 +195,17 @@ TEST_F(CreateZip, APasswordIsAskedForAndGoesIntoTheTail) {
   EXPECT_EQ(q.Words(0), (std::vector<std::string>{"-a", "-sSECRET", "C:\\ZIPS\\OUT.ZIP", "C:\\SRC\\*.*"}));
 }
 
+// F9 decides, not the stored password: off, nothing is asked and the tail has no -s.
+TEST_F(CreateZip, AStoredPasswordWithF9OffIsNeitherAskedForNorPassed) {
+  p.v.app->vars.CurrentPassword = "SECRET";
+  p.v.app->vars.PasswordOn = false;
+  p.v.app->vars.ZipName = "OUT.ZIP";
+  p.v.Key('3');  // and no answer: a question would stop the run before the archiver
+  ASSERT_FALSE(p.CreateZip());
+  ASSERT_EQ(p.v.children.runs.size(), 1u);
+  EXPECT_EQ(p.Words(0), (std::vector<std::string>{"-a", "C:\\ZIPS\\OUT.ZIP", "C:\\SRC\\*.*"}));
+}
+
 TEST_F(CreateZip, NoOrEscToThePasswordRunsNothingEvenWithABadSource) {
   for (uint8_t answer : {uint8_t('n'), uint8_t(27)}) {
     wftest::Pc q;
@@ -315,9 +326,12 @@ class FullDiskForTheList : public pc::HostFiles {
     return real_.Replace(p, c, own);
   }
   pc::DosError FreeSpace(const std::string& p, uint64_t& bytes) override { return real_.FreeSpace(p, bytes); }
+  pc::DosError RealPathOf(int h, const std::string& p, std::string& out) override {
+    return real_.RealPathOf(h, p, out);
+  }
   pc::DosError CreateTemporary(const std::string& p, int& h) override { return real_.CreateTemporary(p, h); }
-  pc::DosError Publish(int h, const std::string& p) override { return real_.Publish(h, p); }
-  pc::DosError Abandon(int h, const std::string& p) override { return real_.Abandon(h, p); }
+  pc::DosError Publish(int h, std::string& p) override { return real_.Publish(h, p); }
+  pc::DosError Abandon(int h) override { return real_.Abandon(h); }
   pc::DosError CopyRange(int f, int t, uint64_t n, uint64_t& c) override { return real_.CopyRange(f, t, n, c); }
   pc::DosError CopyAttributes(int f, int t) override { return real_.CopyAttributes(f, t); }
   pc::DosError Sync(int h) override { return real_.Sync(h); }
