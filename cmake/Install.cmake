@@ -8,7 +8,7 @@ install(TARGETS velmore RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # One archiver binary under the four names it tells apart by argv[0]. Installed as plain
 # files, so `--strip` (and the package) must strip them here.
-foreach(name pkzip.exe pkunzip.exe zip2exe.exe pkzipfix.exe)
+foreach(name ${VELMORE_ARCHIVER_NAMES})
   install(PROGRAMS $<TARGET_FILE:velmore_archiver> DESTINATION ${VELMORE_PROGRAMS_DIR}
           RENAME ${name})
   install(CODE "

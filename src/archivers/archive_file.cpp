@@ -34,4 +34,10 @@ bool ArchiveFile::Read(uint64_t offset, void* buf, size_t n) const {
   return true;
 }
 
+zip::Source ArchiveFile::source() const {
+  return {size_, [this](uint64_t offset, std::span<unsigned char> out) {
+            return Read(offset, out.data(), out.size());
+          }};
+}
+
 }  // namespace archivers

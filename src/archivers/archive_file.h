@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "zip/source.h"
+
 namespace archivers {
 
 class ArchiveFile {
@@ -15,12 +17,15 @@ class ArchiveFile {
   ~ArchiveFile();
 
   bool ok() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
   uint64_t size() const { return size_; }
   // False when any of the n bytes lies past the end of the file.
   bool Read(uint64_t offset, void* buf, size_t n) const;
   bool Read(uint64_t offset, std::vector<unsigned char>& buf) const {
     return Read(offset, buf.data(), buf.size());
   }
+  // The file for the zip room; it reads through this object, which must outlive it.
+  zip::Source source() const;
 
  private:
   int fd_ = -1;

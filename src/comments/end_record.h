@@ -1,5 +1,6 @@
 #pragma once
-// Finding an archive's end-of-central-directory record from the end of the file.
+// Where a stamp looks for an archive's end record, and which record it takes: the search
+// itself is the zip room's.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -7,15 +8,16 @@
 #include <optional>
 #include <span>
 
+#include "zip/end_record.h"
+
 namespace comments {
 
-// The record's signature as the backward search meets it: 06 05 4B 50.
-inline constexpr std::array<uint8_t, 4> SignatureReversed = {0x06, 0x05, 0x4B, 0x50};
-inline constexpr std::array<uint8_t, 4> kCentralSignature = {0x50, 0x4B, 0x01, 0x02};
+using zip::FindSignatureBefore;
+
 inline constexpr size_t kBlockBytes = 4096;
 // The record up to and without its comment length, which is all of it a stamp keeps.
-inline constexpr uint64_t kRecordKeptBytes = 20;
-inline constexpr uint64_t kRecordBytes = 22;
+inline constexpr uint64_t kRecordKeptBytes = zip::kEndKeptSize;
+inline constexpr uint64_t kRecordBytes = zip::kEndSize;
 
 // Where the record may start: the last block of 4096 bytes counted from the start of the
 // file, and the full block before it when the last one is partial.
@@ -24,10 +26,6 @@ struct SearchWindow {
   size_t length = 0;
 };
 SearchWindow SearchWindowOf(uint64_t size);
-
-// Index in window of the nearest signature to the end that starts before `before` and
-// lies wholly in the window.
-std::optional<size_t> FindSignatureBefore(std::span<const uint8_t> window, size_t before);
 
 // Reads the four bytes at a file offset; false when it cannot.
 using ReadFourAt = std::function<bool(uint64_t offset, std::array<uint8_t, 4>& out)>;

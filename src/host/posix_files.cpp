@@ -21,6 +21,7 @@
 #include "host/shipped_files.h"
 #include "host/trusted_files.h"
 #include "host/write_all.h"
+#include "pc/dos_path_text.h"
 
 namespace host {
 
@@ -338,8 +339,7 @@ DosError PosixFiles::Replace(const std::string& path, std::string_view content,
   bool exists = ::lstat(target.c_str(), &st) == 0;
   if (exists && S_ISLNK(st.st_mode)) exists = false;
   if (exists && !S_ISREG(st.st_mode)) return DosError::AccessDenied;
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
+  const std::string dir = pc::HostDirectoryOf(target);
   std::string base = LastComponent(target).substr(0, 200);
   std::string temp;
   Fd file;
@@ -372,16 +372,6 @@ DosError PosixFiles::Replace(const std::string& path, std::string_view content,
   return e;
 }
 
-namespace {
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-}  // namespace
-
 DosError PosixFiles::RealPathOf(int handle, const std::string& path, std::string& out) {
   char* real = ::realpath(path.c_str(), nullptr);
   if (!real) return FromErrno(errno, DosError::AccessDenied);
@@ -402,7 +392,7 @@ std::vector<PosixFiles::Temporary>::iterator PosixFiles::TemporaryOf(int handle)
 }
 
 DosError PosixFiles::CreateTemporary(const std::string& target, int& handle) {
-  Fd dir(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Fd dir(::open(pc::HostDirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.Valid()) return FromErrno(errno, DosError::PathNotFound);
   const std::string base = LastComponent(target);
   ClearDeadReplacements(dir.get(), base);
@@ -433,7 +423,7 @@ DosError PosixFiles::CreateTemporary(const std::string& target, int& handle) {
 DosError PosixFiles::Publish(int handle, std::string& out) {
   auto t = TemporaryOf(handle);
   if (t == temporaries_.end()) return DosError::InvalidHandle;
-  const std::string dir = DirectoryOf(t->target);
+  const std::string dir = pc::HostDirectoryOf(t->target);
   if (t->name.empty()) {
     const std::string self = "/proc/self/fd/" + std::to_string(handle);
     const std::string base = LastComponent(t->target);
@@ -455,7 +445,7 @@ DosError PosixFiles::Publish(int handle, std::string& out) {
 DosError PosixFiles::Abandon(int handle) {
   auto t = TemporaryOf(handle);
   if (t == temporaries_.end()) return Close(handle);
-  const std::string name = t->name.empty() ? "" : DirectoryOf(t->target) + "/" + t->name;
+  const std::string name = t->name.empty() ? "" : pc::HostDirectoryOf(t->target) + "/" + t->name;
   temporaries_.erase(t);
   DosError e = Close(handle);
   if (!name.empty() && ::unlink(name.c_str()) != 0 && e == DosError::None)

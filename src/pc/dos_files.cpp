@@ -271,9 +271,7 @@ DosError Dos::PutInPlace(int handle) {
     files_.Erase(temp);
     return e;
   }
-  size_t slash = target.find_last_of('/');
-  return files_.SyncDirectory(slash == 0 || slash == std::string::npos ? "/"
-                                                                       : target.substr(0, slash));
+  return files_.SyncDirectory(HostDirectoryOf(target));
 }
 
 }  // namespace pc

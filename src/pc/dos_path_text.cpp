@@ -33,6 +33,12 @@ bool IsCreatableName(std::string_view name) {
   return true;
 }
 
+std::string HostDirectoryOf(std::string_view path) {
+  const size_t cut = path.find_last_of('/');
+  if (cut == std::string_view::npos) return ".";
+  return cut == 0 ? "/" : std::string(path.substr(0, cut));
+}
+
 std::string JoinHostPath(const std::string& dir, std::string_view name) {
   std::string out = dir;
   if (out.empty() || out.back() != '/') out += '/';

@@ -20,6 +20,9 @@ std::vector<std::string_view> DosComponents(std::string_view path);
 // no character DOS reserves for paths or devices, no control character.
 bool IsCreatableName(std::string_view name);
 
+// The directory a host path names its file in: "." for a bare name, "/" for one in the root.
+std::string HostDirectoryOf(std::string_view path);
+
 // dir + '/' + name, without doubling the '/' of the root.
 std::string JoinHostPath(const std::string& dir, std::string_view name);
 

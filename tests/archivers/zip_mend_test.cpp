@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archivers/zip_check.h"
+#include "archivers/archive_reads.h"
 #include "harness.h"
 #include "host/posix_files.h"
 #include "zip_bytes.h"

@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <cstring>
 
 #include "archivers/info_zip/shown_lines.h"
+#include "archivers/info_zip/spawn.h"
 #include "host/fd.h"
 #include "host/monotonic_clock.h"
 #include "host/write_all.h"
@@ -35,30 +34,6 @@ constexpr int64_t kRelayHoldMs = 20;
 // A child that writes a line per file writes well below this in the time output is held.
 constexpr int kRelayPipeBytes = 1 << 20;
 
-std::vector<char*> CStrings(const std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  out.reserve(strings.size() + 1);
-  for (const std::string& s : strings) out.push_back(const_cast<char*>(s.c_str()));
-  out.push_back(nullptr);
-  return out;
-}
-
-class SpawnSetup {
- public:
-  SpawnSetup() {
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attr);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-  ~SpawnSetup() {
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attr);
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-};
-
 int WaitStatus(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -70,17 +45,19 @@ int WaitStatus(pid_t pid) {
 
 ToolResult RunTool(const ToolRun& run) {
   ToolResult result;
-  SpawnSetup setup;
   Fd inRead, inWrite, outRead, outWrite;
+  SpawnSpec spec;
+  spec.workDir = run.workDir;
+  spec.newSession = run.detachTerminal;
 
   if (run.input == ToolRun::Input::Nothing) {
-    ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+    spec.stdinNull = true;
   } else if (run.input == ToolRun::Input::Feed) {
     if (!MakePipe(inRead, inWrite)) {
       result.error = std::strerror(errno);
       return result;
     }
-    ::posix_spawn_file_actions_adddup2(&setup.actions, inRead.get(), 0);
+    spec.stdinFd = inRead.get();
   }
   const bool capture = run.output != ToolRun::Output::Terminal;
   if (capture) {
@@ -88,29 +65,16 @@ ToolResult RunTool(const ToolRun& run) {
       result.error = std::strerror(errno);
       return result;
     }
-    ::posix_spawn_file_actions_adddup2(&setup.actions, outWrite.get(), 1);
-    ::posix_spawn_file_actions_adddup2(&setup.actions, outWrite.get(), 2);
+    spec.outputFd = outWrite.get();
   }
-
-  if (!run.workDir.empty()) {
-    ::posix_spawn_file_actions_addchdir_np(&setup.actions, run.workDir.c_str());
-  }
-
   // We ignore SIGPIPE ourselves (a child may close its stdin early); the child must not.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  ::posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-  short flags = POSIX_SPAWN_SETSIGDEF;
-  if (run.detachTerminal) flags = static_cast<short>(flags | POSIX_SPAWN_SETSID);
-  ::posix_spawnattr_setflags(&setup.attr, flags);
+  sigemptyset(&spec.defaults);
+  sigaddset(&spec.defaults, SIGPIPE);
 
-  std::vector<char*> argv = CStrings(run.argv);
-  std::vector<char*> envp = CStrings(run.env);
   std::fflush(nullptr);
   pid_t pid = -1;
-  const int rc = ::posix_spawn(&pid, run.program.c_str(), &setup.actions, &setup.attr, argv.data(),
-                               envp.data());
+  Fd pidFd;
+  const int rc = Spawn(run.program, run.argv, run.env, spec, pid, pidFd);
   inRead.Close();
   outWrite.Close();
   if (rc != 0) {
@@ -119,7 +83,6 @@ ToolResult RunTool(const ToolRun& run) {
   }
   result.started = true;
 
-  Fd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   if (inWrite.get() >= 0) ::fcntl(inWrite.get(), F_SETFL, O_NONBLOCK);
   size_t fed = 0;
   ShownLines shown(run.hiddenLines);

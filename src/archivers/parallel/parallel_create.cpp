@@ -1,38 +1,25 @@
 #include "archivers/parallel/parallel_create.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <iterator>
 #include <iostream>
+#include <optional>
 #include <string_view>
 #include <thread>
 
+#include "archivers/info_zip/work_dir.h"
 #include "archivers/parallel/zip_merge.h"
 #include "archivers/parallel/zip_part_runs.h"
 #include "archivers/programs/session.h"
 #include "archivers/programs/switches.h"
+#include "pc/dos_path_text.h"
 
 namespace archivers {
 namespace {
-
-// A directory of our own beside the archive: the parts are as large as the archive, and
-// the merged file must be renamed onto the archive's file system.
-bool MakePrivateDir(const std::string& archiveHost, std::string& dir) {
-  std::string pattern = HostDirOf(archiveHost) + "/.pkzip-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) return false;
-  dir = pattern;
-  return true;
-}
-
-void RemovePrivateDir(const std::string& dir) {
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-}
 
 bool SizesOf(const std::vector<std::string>& hostPaths, std::vector<uint64_t>& sizes,
              uint64_t& total) {
@@ -119,13 +106,15 @@ std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
   if (zip.path.empty()) return std::nullopt;  // the one run tells the user
 
   HeldSignals signals;
-  std::string dir;
-  if (!MakePrivateDir(archive.host, dir)) return std::nullopt;
+  // A directory of our own beside the archive: the parts are as large as the archive, and
+  // the merged file must be renamed onto the archive's file system.
+  std::optional<WorkDir> work(std::in_place, pc::HostDirectoryOf(archive.host), "pkzip");
+  if (!work->ok()) return std::nullopt;
   const std::vector<size_t> starts = SplitByBytes(sizes, parts);
   std::vector<PartJob> jobs(starts.size());
   std::vector<std::string> partPaths;
   for (size_t k = 0; k < starts.size(); ++k) {
-    partPaths.push_back(dir + "/part" + std::to_string(k + 1) + ".zip");
+    partPaths.push_back(work->File("part" + std::to_string(k + 1) + ".zip"));
     PartJob& job = jobs[k];
     job.argv = {"zip"};
     // Updating an archive that is not there is adding; with -u each part's zip would only
@@ -133,13 +122,13 @@ std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
     std::copy_if(zipOptions.begin(), zipOptions.end(), std::back_inserter(job.argv),
                  [](const std::string& option) { return option != "-u"; });
     job.argv.insert(job.argv.end(), {"-nw", partPaths.back(), "-@"});
-    if (k > 0) job.heldOutput = dir + "/part" + std::to_string(k + 1) + ".out";
+    if (k > 0) job.heldOutput = work->File("part" + std::to_string(k + 1) + ".out");
     const size_t end = k + 1 < starts.size() ? starts[k + 1] : names.size();
     for (size_t i = starts[k]; i < end; ++i) job.feed += names[i] + "\n";
   }
 
   std::cout << "Compressing in " << jobs.size() << " parts at once." << std::endl;
-  ArchiveMerge merge(dir + "/whole.zip", archive.host);
+  ArchiveMerge merge(work->File("whole.zip"), archive.host);
   // Each part is laid out while later ones are still compressing, and goes at once.
   auto lay = [&](size_t k, std::string& why) {
     if (!merge.Append(partPaths[k], why)) {
@@ -157,7 +146,7 @@ std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
     s.Tell("cannot merge the parts: " + error + "; zipping again in one run");
     made = false;
   }
-  RemovePrivateDir(dir);
+  work.reset();
   if (made) return kExitGood;
   if (outcome.interrupted != 0) return kExitFailed;  // the signal ends us as we return
   if (!outcome.allGood) s.Tell(outcome.problem + "; zipping again in one run");

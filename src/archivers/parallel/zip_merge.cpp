@@ -10,64 +10,46 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "archivers/le_bytes.h"
-#include "archivers/zip_records.h"
+#include "archivers/archive_file.h"
+#include "host/fd.h"
+#include "host/write_all.h"
+#include "pc/dos_path_text.h"
+#include "zip/end_record.h"
+#include "zip/extra_fields.h"
+#include "zip/headers.h"
+#include "zip/little_endian.h"
 
 namespace archivers {
 namespace {
 
-constexpr uint16_t kWide16 = 0xFFFF;
-constexpr uint16_t kZip64Version = 45;
+using zip::Append16;
+using zip::Append64;
+using zip::AppendEndRecords;
+using zip::BlockPlace;
+using zip::CentralHeader;
+using zip::EndRecord;
+using zip::FindBlock;
+using zip::Get16;
+using zip::Get32;
+using zip::Get64;
+using zip::kCentralSize;
+using zip::kEndSize;
+using zip::kLocalSig;
+using zip::kWide32;
+using zip::kZip64Id;
+using zip::ParseCentralHeader;
+using zip::Put32;
+using zip::Put64;
+using zip::ReadEndRecords;
+using zip::Source;
 
-void Put32(unsigned char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-void Put64(unsigned char* p, uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-bool ReadAt(int fd, uint64_t at, void* buf, size_t n) {
-  auto* p = static_cast<unsigned char*>(buf);
-  while (n > 0) {
-    const ssize_t got = ::pread(fd, p, n, static_cast<off_t>(at));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    p += got;
-    at += static_cast<uint64_t>(got);
-    n -= static_cast<size_t>(got);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const void* data, size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
+std::span<const unsigned char> AsBytes(const std::string& s) {
+  return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
 }
 
 // `n` bytes of `in` from offset `at`, appended to `out` at its file position. The kernel
 // copies where it can, so the data never passes through our memory.
-bool CopyRange(int in, uint64_t at, int out, uint64_t n) {
+bool CopyRange(const ArchiveFile& from, int in, uint64_t at, int out, uint64_t n) {
   auto inAt = static_cast<off_t>(at);
   while (n > 0) {
     const size_t chunk = static_cast<size_t>(std::min<uint64_t>(n, 1u << 30));
@@ -81,8 +63,8 @@ bool CopyRange(int in, uint64_t at, int out, uint64_t n) {
   std::vector<unsigned char> buf(n > 0 ? 1u << 20 : 0);
   while (n > 0) {
     const size_t chunk = static_cast<size_t>(std::min<uint64_t>(n, buf.size()));
-    if (!ReadAt(in, static_cast<uint64_t>(inAt), buf.data(), chunk)) return false;
-    if (!WriteAll(out, buf.data(), chunk)) return false;
+    if (!from.Read(static_cast<uint64_t>(inAt), buf.data(), chunk)) return false;
+    if (host::WriteAll(out, buf.data(), chunk) != chunk) return false;
     inAt += static_cast<off_t>(chunk);
     n -= chunk;
   }
@@ -97,34 +79,18 @@ struct PartLayout {
 };
 
 // A part is what zip has just written: no comment, no data in front, one disk.
-bool ReadPartLayout(int fd, uint64_t fileSize, PartLayout& out) {
-  if (fileSize < kEndSize) return false;
-  unsigned char end[kEndSize];
-  const uint64_t endAt = fileSize - kEndSize;
-  if (!ReadAt(fd, endAt, end, sizeof end) || Get32(end) != kEndSig || Get16(end + 20) != 0 ||
-      Get16(end + 4) != 0 || Get16(end + 6) != 0 || Get16(end + 8) != Get16(end + 10)) {
+bool ReadPartLayout(const Source& part, PartLayout& out) {
+  EndRecord end;
+  if (part.size < kEndSize || !ReadEndRecords(part, part.size - kEndSize, end) ||
+      !end.comment.empty() || !end.endSingleDisk) {
     return false;
   }
-  out.count = Get16(end + 10);
-  out.dirSize = Get32(end + 12);
-  out.dirOffset = Get32(end + 16);
-  uint64_t dirEnd = endAt;
-  unsigned char loc[kZip64LocatorSize];
-  if (endAt >= kZip64LocatorSize && ReadAt(fd, endAt - kZip64LocatorSize, loc, sizeof loc) &&
-      Get32(loc) == kZip64LocatorSig) {
-    const uint64_t at = Get64(loc + 8);
-    unsigned char rec[kZip64EndSize];
-    if (Get32(loc + 4) != 0 || Get32(loc + 16) != 1 || !ReadAt(fd, at, rec, sizeof rec) ||
-        Get32(rec) != kZip64EndSig || Get32(rec + 16) != 0 || Get32(rec + 20) != 0 ||
-        Get64(rec + 24) != Get64(rec + 32)) {
-      return false;
-    }
-    out.count = Get64(rec + 32);
-    out.dirSize = Get64(rec + 40);
-    out.dirOffset = Get64(rec + 48);
-    dirEnd = at;
-  }
-  return out.dirOffset <= dirEnd && out.dirSize == dirEnd - out.dirOffset &&
+  if (end.locatorFound && (!end.zip64 || end.dirEnd != end.locatorOffset || !end.singleDisk))
+    return false;
+  out.count = end.count;
+  out.dirSize = end.dirSize;
+  out.dirOffset = end.dirOffset;
+  return out.dirOffset <= end.dirEnd && out.dirSize == end.dirEnd - out.dirOffset &&
          out.count <= out.dirSize / kCentralSize;
 }
 
@@ -138,22 +104,14 @@ struct Zip64Field {
 
 bool FindZip64(const std::string& extra, bool wideSize, bool widePacked, bool wideOffset,
                Zip64Field& out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(extra.data());
-  size_t at = 0;
-  while (at + 4 <= extra.size()) {
-    const uint16_t id = Get16(p + at);
-    const uint16_t len = Get16(p + at + 2);
-    if (at + 4 + len > extra.size()) return false;
-    if (id == kZip64Id) {
-      out.found = true;
-      out.dataAt = at + 4;
-      const size_t before = 8 * (static_cast<size_t>(wideSize) + static_cast<size_t>(widePacked));
-      out.offsetAt = out.dataAt + before;
-      return !wideOffset || before + 8 <= len;
-    }
-    at += 4 + len;
-  }
-  return !wideOffset && !wideSize && !widePacked;
+  bool overran = false;
+  const std::optional<BlockPlace> block = FindBlock(AsBytes(extra), kZip64Id, &overran);
+  if (!block) return !overran && !wideOffset && !wideSize && !widePacked;
+  out.found = true;
+  out.dataAt = block->data;
+  const size_t before = 8 * (static_cast<size_t>(wideSize) + static_cast<size_t>(widePacked));
+  out.offsetAt = out.dataAt + before;
+  return !wideOffset || before + 8 <= block->length;
 }
 
 // One central entry moved by `base`: its offset field, or the zip64 value that stands for
@@ -203,84 +161,42 @@ bool MoveEntry(std::string& record, uint64_t base, uint64_t partEntries) {
   return true;
 }
 
-// The end records for the whole archive; zip64 ones only when a field would overflow,
-// and for the count only above 65,535, as zip writes them.
-std::string EndRecords(uint64_t count, uint64_t dirOffset, uint64_t dirSize, uint16_t madeBy) {
-  const bool wideCount = count > kWide16;
-  const bool wideSize = dirSize >= kWide32;
-  const bool wideOffset = dirOffset >= kWide32;
-  std::string out;
-  if (wideCount || wideSize || wideOffset) {
-    const uint64_t z64At = dirOffset + dirSize;
-    Append32(out, kZip64EndSig);
-    Append64(out, kZip64EndSize - 12);
-    Append16(out, madeBy);
-    Append16(out, kZip64Version);
-    Append32(out, 0);
-    Append32(out, 0);
-    Append64(out, count);
-    Append64(out, count);
-    Append64(out, dirSize);
-    Append64(out, dirOffset);
-    Append32(out, kZip64LocatorSig);
-    Append32(out, 0);
-    Append64(out, z64At);
-    Append32(out, 1);
-  }
-  const uint16_t count16 = wideCount ? kWide16 : static_cast<uint16_t>(count);
-  Append32(out, kEndSig);
-  Append16(out, 0);
-  Append16(out, 0);
-  Append16(out, count16);
-  Append16(out, count16);
-  Append32(out, wideSize ? kWide32 : static_cast<uint32_t>(dirSize));
-  Append32(out, wideOffset ? kWide32 : static_cast<uint32_t>(dirOffset));
-  Append16(out, 0);
-  return out;
-}
-
 // Appends one part to `out`: its entries, and its directory moved by `base` to `dir`.
 bool AppendPart(const std::string& path, size_t index, int out, uint64_t base, std::string& dir,
                 std::unordered_set<std::string>& names, uint16_t& madeBy, std::string& error) {
   const std::string which = "part " + std::to_string(index + 1);
-  Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat st {};
-  if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
+  const ArchiveFile in(path);
+  if (!in.ok()) {
     error = "cannot read " + which + ": " + std::strerror(errno);
     return false;
   }
+  const Source source = in.source();
   PartLayout layout;
-  if (!ReadPartLayout(in.get(), static_cast<uint64_t>(st.st_size), layout) || layout.count == 0) {
+  if (!ReadPartLayout(source, layout) || layout.count == 0) {
     error = which + " is not an archive as zip writes one";
     return false;
   }
   unsigned char sig[4];
-  if (!ReadAt(in.get(), 0, sig, sizeof sig) || Get32(sig) != kLocalSig) {
+  if (!in.Read(0, sig, sizeof sig) || Get32(sig) != kLocalSig) {
     error = which + " does not begin with an entry";
     return false;
   }
   std::string partDir(static_cast<size_t>(layout.dirSize), '\0');
-  if (!ReadAt(in.get(), layout.dirOffset, partDir.data(), partDir.size())) {
+  if (!in.Read(layout.dirOffset, partDir.data(), partDir.size())) {
     error = "cannot read the directory of " + which;
     return false;
   }
   size_t at = 0;
   for (uint64_t k = 0; k < layout.count; ++k) {
-    const auto* p = reinterpret_cast<const unsigned char*>(partDir.data()) + at;
-    if (at + kCentralSize > partDir.size() || Get32(p) != kCentralSig) {
+    CentralHeader header;
+    if (!ParseCentralHeader(AsBytes(partDir), at, header)) {
       error = "the directory of " + which + " is cut short";
       return false;
     }
-    const size_t nameLen = Get16(p + 28);
-    const size_t size = kCentralSize + nameLen + Get16(p + 30) + Get16(p + 32);
-    if (at + size > partDir.size()) {
-      error = "the directory of " + which + " is cut short";
-      return false;
-    }
-    if (index == 0 && k == 0) madeBy = Get16(p + 4);
-    std::string record = partDir.substr(at, size);
-    if (!names.insert(record.substr(kCentralSize, nameLen)).second) {
-      error = "two parts hold " + record.substr(kCentralSize, nameLen);
+    if (index == 0 && k == 0) madeBy = header.madeBy;
+    std::string record = partDir.substr(at, header.recordSize);
+    if (!names.insert(header.name).second) {
+      error = "two parts hold " + header.name;
       return false;
     }
     if (!MoveEntry(record, base, layout.dirOffset)) {
@@ -288,13 +204,13 @@ bool AppendPart(const std::string& path, size_t index, int out, uint64_t base, s
       return false;
     }
     dir += record;
-    at += size;
+    at += header.recordSize;
   }
   if (at != partDir.size()) {
     error = "the directory of " + which + " holds more than its entries";
     return false;
   }
-  if (!CopyRange(in.get(), 0, out, layout.dirOffset)) {
+  if (!CopyRange(in, in.fd(), 0, out, layout.dirOffset)) {
     error = "cannot copy " + which + ": " + std::strerror(errno);
     return false;
   }
@@ -312,9 +228,7 @@ bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
 }
 
 void SyncDirectoryOf(const std::string& path) {
-  const size_t cut = path.find_last_of('/');
-  const std::string dir = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
-  Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const host::Fd fd(::open(pc::HostDirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() >= 0) ::fsync(fd.get());
 }
 
@@ -367,9 +281,10 @@ bool ArchiveMerge::Finish(std::string& error) {
     error = parts_ == 0 ? "no parts to merge" : "the merge has ended";
     return false;
   }
-  const std::string end = EndRecords(names_.size(), base_, dir_.size(), madeBy_);
-  if (!WriteAll(fd_, dir_.data(), dir_.size()) || !WriteAll(fd_, end.data(), end.size()) ||
-      ::fsync(fd_) != 0) {
+  std::string end;
+  AppendEndRecords(end, names_.size(), base_, dir_.size(), madeBy_, {});
+  if (host::WriteAll(fd_, dir_.data(), dir_.size()) != dir_.size() ||
+      host::WriteAll(fd_, end.data(), end.size()) != end.size() || ::fsync(fd_) != 0) {
     error = std::string("cannot write the archive: ") + std::strerror(errno);
     return Fail();
   }

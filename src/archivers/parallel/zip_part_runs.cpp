@@ -3,17 +3,20 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/signalfd.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include "archivers/info_zip/spawn.h"
+#include "host/fd.h"
+#include "host/monotonic_clock.h"
+#include "host/write_all.h"
 
 namespace archivers {
 namespace {
@@ -28,45 +31,24 @@ sigset_t HeldSet() {
   return set;
 }
 
-int64_t NowMs() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-void CloseFd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
-void Show(const char* data, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(1, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;  // the screen went away; the runs still count
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-}
-
 struct Run {
   pid_t pid = -1;
-  int pidFd = -1;
-  int in = -1;
+  host::Fd pidFd;
+  host::Fd in;
   size_t fed = 0;
   bool exited = false;
 };
 
 // A held output file, on the screen.
 void ShowFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
+  const host::Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return;
   char buf[65536];
   ssize_t got;
-  while ((got = ::read(fd, buf, sizeof buf)) > 0 || (got < 0 && errno == EINTR)) {
-    if (got > 0) Show(buf, static_cast<size_t>(got));
+  while ((got = ::read(fd.get(), buf, sizeof buf)) > 0 || (got < 0 && errno == EINTR)) {
+    // A screen that went away takes nothing more; the runs still count.
+    if (got > 0) host::WriteAll(1, buf, static_cast<size_t>(got));
   }
-  ::close(fd);
 }
 
 std::string Describe(size_t index, int status) {
@@ -78,59 +60,38 @@ std::string Describe(size_t index, int status) {
 
 bool Spawn(const std::string& program, const std::vector<std::string>& env, const PartJob& job,
            Run& run, std::string& error) {
-  int in[2];
-  if (::pipe2(in, O_CLOEXEC) != 0) {
+  host::Fd inRead, inWrite;
+  if (!host::MakePipe(inRead, inWrite)) {
     error = std::strerror(errno);
     return false;
   }
-  int out = -1;
+  host::Fd out;
   if (!job.heldOutput.empty()) {
-    out = ::open(job.heldOutput.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
+    out.Reset(::open(job.heldOutput.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!out.Valid()) {
       error = std::strerror(errno);
-      ::close(in[0]);
-      ::close(in[1]);
       return false;
     }
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawnattr_init(&attr);
-  ::posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  if (out >= 0) {
-    ::posix_spawn_file_actions_adddup2(&actions, out, 1);
-    ::posix_spawn_file_actions_adddup2(&actions, out, 2);
-  }
+  SpawnSpec spec;
+  spec.stdinFd = inRead.get();
+  spec.outputFd = out.get();
   // zip gets the signals we hold, in their default state, and SIGPIPE, which we ignore.
-  sigset_t none, defaults = HeldSet();
-  sigemptyset(&none);
-  sigaddset(&defaults, SIGPIPE);
-  ::posix_spawnattr_setsigmask(&attr, &none);
-  ::posix_spawnattr_setsigdefault(&attr, &defaults);
-  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  std::vector<char*> argv, envp;
-  for (const std::string& a : job.argv) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  const int rc =
-      ::posix_spawn(&run.pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
-  ::posix_spawn_file_actions_destroy(&actions);
-  ::posix_spawnattr_destroy(&attr);
-  ::close(in[0]);
-  if (out >= 0) ::close(out);
+  spec.defaults = HeldSet();
+  sigaddset(&spec.defaults, SIGPIPE);
+  spec.clearMask = true;
+  const int rc = Spawn(program, job.argv, env, spec, run.pid, run.pidFd);
+  inRead.Close();
+  out.Close();
   if (rc != 0) {
     run.pid = -1;
-    ::close(in[1]);
     error = std::strerror(rc);
     return false;
   }
-  run.in = in[1];
-  ::fcntl(run.in, F_SETFL, O_NONBLOCK);
-  if (job.feed.empty()) CloseFd(run.in);
-  run.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, run.pid, 0));
-  if (run.pidFd < 0) {
+  run.in = std::move(inWrite);
+  ::fcntl(run.in.get(), F_SETFL, O_NONBLOCK);
+  if (job.feed.empty()) run.in.Close();
+  if (!run.pidFd.Valid()) {
     error = std::string("cannot watch it: ") + std::strerror(errno);
     return false;
   }
@@ -178,7 +139,7 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
     for (Run& r : runs) {
       if (r.pid > 0 && !r.exited) ::kill(r.pid, SIGTERM);
     }
-    killAt = NowMs() + kKillGraceMs;
+    killAt = host::MonotonicMs() + kKillGraceMs;
   };
 
   std::fflush(nullptr);
@@ -199,12 +160,12 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
     fds.push_back({signals.fd(), POLLIN, 0});
     for (size_t i = 0; i < runs.size(); ++i) {
       Run& r = runs[i];
-      if (r.pid > 0 && !r.exited && r.pidFd >= 0) {
-        fds.push_back({r.pidFd, POLLIN, 0});
+      if (r.pid > 0 && !r.exited && r.pidFd.Valid()) {
+        fds.push_back({r.pidFd.get(), POLLIN, 0});
         slots.emplace_back(i, false);
       }
-      if (r.in >= 0) {
-        fds.push_back({r.in, POLLOUT, 0});
+      if (r.in.Valid()) {
+        fds.push_back({r.in.get(), POLLOUT, 0});
         slots.emplace_back(i, true);
       }
     }
@@ -212,7 +173,7 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
 
     int timeout = -1;
     if (killAt >= 0 && killAt != INT64_MAX) {
-      const int64_t now = NowMs();
+      const int64_t now = host::MonotonicMs();
       if (now >= killAt) {
         for (Run& r : runs) {
           if (r.pid > 0 && !r.exited) ::kill(r.pid, SIGKILL);
@@ -238,15 +199,15 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
         int status = 0;
         if (::waitpid(r.pid, &status, WNOHANG) == r.pid) {
           r.exited = true;
-          CloseFd(r.pidFd);
+          r.pidFd.Close();
           if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) stop(Describe(i, status));
         }
       } else {
         const std::string& feed = jobs[i].feed;
-        const ssize_t w = ::write(r.in, feed.data() + r.fed, feed.size() - r.fed);
+        const ssize_t w = ::write(r.in.get(), feed.data() + r.fed, feed.size() - r.fed);
         if (w > 0) r.fed += static_cast<size_t>(w);
         // All written, or zip stopped reading (EPIPE): its exit says which.
-        if ((w < 0 && errno != EAGAIN && errno != EINTR) || r.fed == feed.size()) CloseFd(r.in);
+        if ((w < 0 && errno != EAGAIN && errno != EINTR) || r.fed == feed.size()) r.in.Close();
       }
     }
     // A failed run's screen would only be shown again by the one zip after.
@@ -260,8 +221,8 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
   }
 
   for (Run& r : runs) {
-    CloseFd(r.in);
-    CloseFd(r.pidFd);
+    r.in.Close();
+    r.pidFd.Close();
     if (r.pid > 0 && !r.exited) {  // a run we could not watch, or could wait for no more
       ::kill(r.pid, SIGKILL);
       int status = 0;

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "archivers/archive_reads.h"
 #include "archivers/info_zip/unzip_name.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/switches.h"
-#include "archivers/zip_layout.h"
 
 namespace archivers {
 namespace {

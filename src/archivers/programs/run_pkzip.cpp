@@ -4,12 +4,13 @@
 #include <iostream>
 #include <optional>
 
+#include "archivers/archive_reads.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/programs/entry_match.h"
 #include "archivers/programs/file_args.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/switches.h"
-#include "archivers/zip_layout.h"
+#include "pc/dos_path_text.h"
 
 namespace archivers {
 namespace {
@@ -49,7 +50,7 @@ char LevelDigit(char level) {
 }
 
 bool CheckWritable(const Session& s, const ArchivePath& archive, int& code) {
-  if (!DirectoryWritable(HostDirOf(archive.host))) {
+  if (!DirectoryWritable(pc::HostDirectoryOf(archive.host))) {
     code = s.Fail(kExitCannotAccess, "cannot write in the directory of " + archive.dosName);
     return false;
   }

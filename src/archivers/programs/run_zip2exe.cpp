@@ -9,10 +9,10 @@
 #include <cstring>
 #include <iostream>
 
+#include "archivers/archive_reads.h"
 #include "archivers/host_copy.h"
 #include "archivers/info_zip/work_dir.h"
 #include "archivers/programs/operations.h"
-#include "archivers/zip_layout.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {

@@ -120,10 +120,4 @@ uint32_t UserUmask() {
   return static_cast<uint32_t>(mask);
 }
 
-std::string HostDirOf(const std::string& hostPath) {
-  const size_t cut = hostPath.find_last_of('/');
-  if (cut == std::string::npos) return ".";
-  return cut == 0 ? "/" : hostPath.substr(0, cut);
-}
-
 }  // namespace archivers

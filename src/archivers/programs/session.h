@@ -63,6 +63,5 @@ bool FileWritable(pc::HostFiles& files, const std::string& hostPath);
 uint32_t UserUmask();
 
 // The directory part of a host path ("/a/b.zip" -> "/a").
-std::string HostDirOf(const std::string& hostPath);
 
 }  // namespace archivers

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "archivers/archive_reads.h"
 #include "archivers/info_zip/listing_sort.h"
 #include "archivers/info_zip/unzip_name.h"
 #include "archivers/programs/operations.h"
-#include "archivers/zip_layout.h"
 
 namespace archivers {
 namespace {

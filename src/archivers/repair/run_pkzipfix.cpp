@@ -10,13 +10,12 @@
 #include <cstring>
 #include <iostream>
 
+#include "archivers/archive_reads.h"
 #include "archivers/host_copy.h"
 #include "archivers/info_zip/unzip_name.h"
 #include "archivers/info_zip/work_dir.h"
 #include "archivers/programs/operations.h"
 #include "archivers/repair/zip_mend.h"
-#include "archivers/zip_check.h"
-#include "archivers/zip_layout.h"
 
 namespace archivers {
 namespace {

@@ -4,15 +4,42 @@
 #include <optional>
 #include <vector>
 
-#include "archivers/le_bytes.h"
-#include "archivers/zip_records.h"
+#include "archivers/archive_file.h"
+#include "zip/end_record.h"
+#include "zip/extra_fields.h"
+#include "zip/headers.h"
+#include "zip/little_endian.h"
 
 namespace archivers {
 namespace {
 
-constexpr uint16_t kOwnerIdsId = 0x7875;  // "ux": owner and group ids, alike in both headers
+using zip::Append64;
+using zip::AppendBlock;
+using zip::AppendCentralHeader;
+using zip::AppendEndRecords;
+using zip::Bytes;
+using zip::CentralHeader;
+using zip::EndRecord;
+using zip::EntryDataEnd;
+using zip::EntryFields;
+using zip::ExtraBlock;
+using zip::ExtraWellFormed;
+using zip::FindEndRecords;
+using zip::kFlagDescriptor;
+using zip::kOwnerIdsId;
+using zip::kUnixTimeId;
+using zip::kWide32;
+using zip::kZip64Id;
+using zip::kZip64Version;
+using zip::LocalHeader;
+using zip::ParseCentralHeader;
+using zip::Put32;
+using zip::ReadLocalHeader;
+using zip::Source;
+using zip::UnixModTime;
+using zip::WithoutBlock;
+
 constexpr uint16_t kMadeOnUnix = 3 << 8 | 30;
-constexpr uint16_t kZip64Version = 45;
 constexpr uint32_t kRegularFile = 0100000;  // the Unix mode bits, as zip keeps them
 constexpr uint32_t kDirectory = 0040000;
 constexpr uint32_t kDosDirectory = 0x10;
@@ -28,21 +55,6 @@ struct Kept {
 
 bool IsDirectory(const std::string& name) { return !name.empty() && name.back() == '/'; }
 
-// The modification time of a "UT" block, as both headers carry it first.
-std::optional<uint32_t> UnixModTime(const Bytes& extra) {
-  const std::optional<Bytes> ut = ExtraBlock(extra, kUnixTimeId);
-  if (!ut || ut->size() < 5 || ((*ut)[0] & 1) == 0) return std::nullopt;
-  return Get32(ut->data() + 1);
-}
-
-void AppendBlock(Bytes& extra, uint16_t id, const Bytes& data) {
-  std::string head;
-  Append16(head, id);
-  Append16(head, static_cast<uint16_t>(data.size()));
-  extra.insert(extra.end(), head.begin(), head.end());
-  extra.insert(extra.end(), data.begin(), data.end());
-}
-
 // The central form of the local blocks that have one: "UT" keeps its flags and only the
 // modification time; "ux" is the same in both.
 Bytes CentralExtraFromLocal(const Bytes& local) {
@@ -50,9 +62,9 @@ Bytes CentralExtraFromLocal(const Bytes& local) {
   if (const std::optional<Bytes> ut = ExtraBlock(local, kUnixTimeId); ut && !ut->empty()) {
     Bytes central{(*ut)[0]};
     if (const std::optional<uint32_t> mtime = UnixModTime(local)) {
-      std::string t;
-      Append32(t, *mtime);
-      central.insert(central.end(), t.begin(), t.end());
+      unsigned char t[4];
+      Put32(t, *mtime);
+      central.insert(central.end(), t, t + 4);
     }
     AppendBlock(extra, kUnixTimeId, central);
   }
@@ -75,7 +87,7 @@ bool SaneAttributes(const CentralHeader& c, const std::string& name) {
 }
 
 // An entry whose local header, data and descriptor are whole; none when there is not.
-std::optional<Kept> Whole(const ArchiveFile& file, const CentralHeader& c, uint64_t shift) {
+std::optional<Kept> Whole(const Source& file, const CentralHeader& c, uint64_t shift) {
   Kept k;
   k.central = c;
   // The central zip64 field may be as much garbage as the rest of the extra field: it is
@@ -117,68 +129,30 @@ void AppendCentral(std::string& out, const Kept& k, uint32_t umask) {
     attributes = IsDirectory(k.local.name) ? (kDirectory | (0755 & ~umask)) << 16 | kDosDirectory
                                            : (kRegularFile | (0644 & ~umask)) << 16;
   }
-  const bool wide = wideSize || widePacked || wideOffset;
-  Append32(out, kCentralSig);
-  Append16(out, madeBy);
-  Append16(out, wide ? std::max(k.local.versionNeeded, kZip64Version) : k.local.versionNeeded);
-  Append16(out, k.local.flags);
-  Append16(out, k.local.method);
-  Append16(out, k.local.time);
-  Append16(out, k.local.date);
-  Append32(out, k.crc);
-  Append32(out, widePacked ? kWide32 : static_cast<uint32_t>(k.packed));
-  Append32(out, wideSize ? kWide32 : static_cast<uint32_t>(k.size));
-  Append16(out, static_cast<uint16_t>(k.local.name.size()));
-  Append16(out, static_cast<uint16_t>(extra.size()));
-  Append16(out, static_cast<uint16_t>(k.central.comment.size()));
-  Append16(out, 0);  // disk
-  Append16(out, k.central.internalAttributes & 1);
-  Append32(out, attributes);
-  Append32(out, wideOffset ? kWide32 : static_cast<uint32_t>(k.local.at));
-  out += k.local.name;
-  out.append(extra.begin(), extra.end());
-  out += k.central.comment;
-}
-
-void AppendEnd(std::string& out, uint64_t count, uint64_t dirOffset, uint64_t dirSize,
-               const std::string& comment) {
-  const bool wide = count >= 0xFFFF || dirOffset >= kWide32 || dirSize >= kWide32;
-  if (wide) {
-    const uint64_t at = dirOffset + dirSize;
-    Append32(out, kZip64EndSig);
-    Append64(out, kZip64EndSize - 12);
-    Append16(out, kMadeOnUnix);
-    Append16(out, kZip64Version);
-    Append32(out, 0);
-    Append32(out, 0);
-    Append64(out, count);
-    Append64(out, count);
-    Append64(out, dirSize);
-    Append64(out, dirOffset);
-    Append32(out, kZip64LocatorSig);
-    Append32(out, 0);
-    Append64(out, at);
-    Append32(out, 1);
-  }
-  const uint16_t count16 = wide ? 0xFFFF : static_cast<uint16_t>(count);
-  Append32(out, kEndSig);
-  Append16(out, 0);
-  Append16(out, 0);
-  Append16(out, count16);
-  Append16(out, count16);
-  Append32(out, wide ? kWide32 : static_cast<uint32_t>(dirSize));
-  Append32(out, wide ? kWide32 : static_cast<uint32_t>(dirOffset));
-  Append16(out, static_cast<uint16_t>(comment.size()));
-  out += comment;
+  CentralHeader h = k.central;
+  static_cast<EntryFields&>(h) = k.local;  // with the check sum and sizes the data has
+  h.madeBy = madeBy;
+  if (wideSize || widePacked || wideOffset)
+    h.versionNeeded = std::max(k.local.versionNeeded, kZip64Version);
+  h.crc = k.crc;
+  h.packed = k.packed;
+  h.size = k.size;
+  h.internalAttributes = k.central.internalAttributes & 1;
+  h.externalAttributes = attributes;
+  h.offset = k.local.at;
+  h.name = k.local.name;
+  h.extra = std::move(extra);
+  AppendCentralHeader(out, h);
 }
 
 }  // namespace
 
 bool MendCentralDirectory(const std::string& path, uint32_t umask, MendedDirectory& out) {
   out = {};
-  const ArchiveFile file(path);
+  const ArchiveFile archive(path);
+  const Source file = archive.source();
   EndRecord end;
-  if (!file.ok() || !FindEndRecord(file, end) || end.dirSize > end.dirEnd) return false;
+  if (!archive.ok() || !FindEndRecords(file, end) || end.dirSize > end.dirEnd) return false;
   const uint64_t dirStart = end.dirEnd - end.dirSize;
   const uint64_t shift = dirStart - std::min(dirStart, end.dirOffset);  // data in front
   Bytes dir(static_cast<size_t>(end.dirSize));
@@ -206,7 +180,7 @@ bool MendCentralDirectory(const std::string& path, uint32_t umask, MendedDirecto
 
   out.keep = kept.back()->dataEnd;
   for (const Kept* k : kept) AppendCentral(out.tail, *k, umask);
-  AppendEnd(out.tail, kept.size(), out.keep, out.tail.size(), end.comment);
+  AppendEndRecords(out.tail, kept.size(), out.keep, out.tail.size(), kMadeOnUnix, end.comment);
   out.entries = kept.size();
   return true;
 }

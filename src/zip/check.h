@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace archivers {
+#include "zip/source.h"
+
+namespace zip {
 
 struct ArchiveCheck {
   bool sound = false;
@@ -14,6 +16,6 @@ struct ArchiveCheck {
   bool encrypted = false;  // some entry is
 };
 
-ArchiveCheck CheckArchive(const std::string& path);
+ArchiveCheck CheckArchive(const Source& file);
 
-}  // namespace archivers
+}  // namespace zip

@@ -1,5 +1,5 @@
 // Reading the zip layout ourselves, on archives zip made and then edited.
-#include "archivers/zip_layout.h"
+#include "archivers/archive_reads.h"
 
 #include <gtest/gtest.h>
 

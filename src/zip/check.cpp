@@ -1,16 +1,17 @@
-#include "archivers/zip_check.h"
+#include "zip/check.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "archivers/le_bytes.h"
-#include "archivers/zip_records.h"
+#include "zip/end_record.h"
+#include "zip/extra_fields.h"
+#include "zip/headers.h"
 
-namespace archivers {
+namespace zip {
 namespace {
 
-std::string EntryProblem(const ArchiveFile& file, const CentralHeader& c, uint64_t dirStart,
+std::string EntryProblem(const Source& file, const CentralHeader& c, uint64_t dirStart,
                          std::pair<uint64_t, uint64_t>& span) {
   if (!c.wideFieldsFound) return "its zip64 field lacks a size or offset";
   if (!ExtraWellFormed(c.extra)) return "its central extra field is malformed";
@@ -42,12 +43,10 @@ ArchiveCheck Bad(std::string problem) {
 
 }  // namespace
 
-ArchiveCheck CheckArchive(const std::string& path) {
-  const ArchiveFile file(path);
-  if (!file.ok()) return Bad("it cannot be read");
+ArchiveCheck CheckArchive(const Source& file) {
   EndRecord end;
-  if (!FindEndRecord(file, end)) return Bad("it has no end record");
-  if (end.at + kEndSize + end.comment.size() != file.size())
+  if (!FindEndRecords(file, end)) return Bad("it has no end record");
+  if (end.at + kEndSize + end.comment.size() != file.size)
     return Bad("bytes follow its end record");
   if (!end.singleDisk) return Bad("its end record speaks of other disks");
   if (end.zip64 && end.locatorOffset != end.dirEnd)
@@ -82,4 +81,4 @@ ArchiveCheck CheckArchive(const std::string& path) {
   return check;
 }
 
-}  // namespace archivers
+}  // namespace zip

@@ -1,0 +1,46 @@
+#include "archivers/archive_reads.h"
+
+#include "archivers/archive_file.h"
+
+namespace archivers {
+
+bool ReadCentralDirectory(const std::string& path, std::vector<CentralEntry>& out) {
+  out.clear();
+  const ArchiveFile file(path);
+  return file.ok() && zip::ReadCentralDirectory(file.source(), out);
+}
+
+std::optional<EntryClaim> ClaimedEntries(const std::string& path) {
+  const ArchiveFile file(path);
+  if (!file.ok()) return std::nullopt;
+  return zip::ClaimedEntries(file.source());
+}
+
+std::optional<std::string> ArchiveComment(const std::string& path) {
+  const ArchiveFile file(path);
+  if (!file.ok()) return std::nullopt;
+  return zip::ArchiveComment(file.source());
+}
+
+bool BeginsWithLocalHeader(const std::string& path) {
+  const ArchiveFile file(path);
+  return file.ok() && zip::BeginsWithLocalHeader(file.source());
+}
+
+std::optional<uint64_t> FirstCutEntry(const std::string& path) {
+  const ArchiveFile file(path);
+  if (!file.ok()) return std::nullopt;
+  return zip::FirstCutEntry(file.source());
+}
+
+ArchiveCheck CheckArchive(const std::string& path) {
+  const ArchiveFile file(path);
+  if (!file.ok()) {
+    ArchiveCheck check;
+    check.problem = "it cannot be read";
+    return check;
+  }
+  return zip::CheckArchive(file.source());
+}
+
+}  // namespace archivers

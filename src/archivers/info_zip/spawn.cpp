@@ -1,0 +1,72 @@
+#include "archivers/info_zip/spawn.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace archivers {
+namespace {
+
+std::vector<char*> CStrings(const std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  out.reserve(strings.size() + 1);
+  for (const std::string& s : strings) out.push_back(const_cast<char*>(s.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attr);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+  ~SpawnSetup() {
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attr);
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+};
+
+}  // namespace
+
+int Spawn(const std::string& program, const std::vector<std::string>& argv,
+          const std::vector<std::string>& env, const SpawnSpec& spec, pid_t& pid, host::Fd& pidFd) {
+  SpawnSetup setup;
+  if (spec.stdinNull) {
+    ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+  } else if (spec.stdinFd >= 0) {
+    ::posix_spawn_file_actions_adddup2(&setup.actions, spec.stdinFd, 0);
+  }
+  if (spec.outputFd >= 0) {
+    ::posix_spawn_file_actions_adddup2(&setup.actions, spec.outputFd, 1);
+    ::posix_spawn_file_actions_adddup2(&setup.actions, spec.outputFd, 2);
+  }
+  if (!spec.workDir.empty()) {
+    ::posix_spawn_file_actions_addchdir_np(&setup.actions, spec.workDir.c_str());
+  }
+  short flags = POSIX_SPAWN_SETSIGDEF;
+  ::posix_spawnattr_setsigdefault(&setup.attr, &spec.defaults);
+  if (spec.clearMask) {
+    sigset_t none;
+    sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&setup.attr, &none);
+    flags = static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK);
+  }
+  if (spec.newSession) flags = static_cast<short>(flags | POSIX_SPAWN_SETSID);
+  ::posix_spawnattr_setflags(&setup.attr, flags);
+
+  std::vector<char*> args = CStrings(argv);
+  std::vector<char*> envp = CStrings(env);
+  const int rc =
+      ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, args.data(), envp.data());
+  if (rc != 0) return rc;
+  pidFd.Reset(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  return 0;
+}
+
+}  // namespace archivers
