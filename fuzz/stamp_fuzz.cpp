@@ -86,9 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The search on its own.
   auto w = comments::SearchWindowOf(archive.size());
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(archive.data()), archive.size());
-  auto readAt = [&](uint64_t at, std::array<uint8_t, 4>& out) {
-    if (at > archive.size() || archive.size() - at < 4) return false;
-    std::copy_n(archive.begin() + static_cast<long>(at), 4, out.begin());
+  auto readAt = [&](uint64_t at, std::span<uint8_t> out) {
+    if (at > archive.size() || archive.size() - at < out.size()) return false;
+    std::copy_n(archive.begin() + static_cast<long>(at), out.size(), out.begin());
     return true;
   };
   auto e = comments::FindEndRecord(bytes.subspan(w.start, w.length), w.start, archive.size(), readAt);

@@ -12,15 +12,9 @@ SearchWindow SearchWindowOf(uint64_t size) {
 }
 
 std::optional<uint64_t> FindEndRecord(std::span<const uint8_t> window, uint64_t windowStart,
-                                      uint64_t fileSize, const ReadFourAt& readAt) {
-  const zip::ReadAt four = [&readAt](uint64_t offset, std::span<unsigned char> out) {
-    std::array<uint8_t, 4> got{};
-    if (out.size() != got.size() || !readAt(offset, got)) return false;
-    std::copy(got.begin(), got.end(), out.begin());
-    return true;
-  };
+                                      uint64_t fileSize, const ReadAt& readAt) {
   return zip::FindEndRecord(window, windowStart, fileSize,
-                            zip::RealRecord::kCommentEndsFileElseDirectoryFound, four);
+                            zip::RealRecord::kCommentEndsFileElseDirectoryFound, readAt);
 }
 
 }  // namespace comments

@@ -1,10 +1,8 @@
 #pragma once
 // Where a stamp looks for an archive's end record, and which record it takes: the search
 // itself is the zip room's.
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 
@@ -27,15 +25,15 @@ struct SearchWindow {
 };
 SearchWindow SearchWindowOf(uint64_t size);
 
-// Reads the four bytes at a file offset; false when it cannot.
-using ReadFourAt = std::function<bool(uint64_t offset, std::array<uint8_t, 4>& out)>;
+// Fills a span from a file offset; false when it cannot.
+using zip::ReadAt;
 
 // File offset of the archive's own record. A signature inside the archive comment is
 // passed over: the nearest candidate whose comment ends exactly at the end of the file,
 // else the nearest whose central directory size and offset point at a central directory
-// (a self-extractor's prefix allowed for). A candidate with fewer than 20 bytes of the file
+// (a self-extractor's prefix allowed for; for fields marked wide, through the zip64 records). A candidate with fewer than 20 bytes of the file
 // from its start never counts, so a stamp never writes bytes that were not in the archive.
 std::optional<uint64_t> FindEndRecord(std::span<const uint8_t> window, uint64_t windowStart,
-                                      uint64_t fileSize, const ReadFourAt& readAt);
+                                      uint64_t fileSize, const ReadAt& readAt);
 
 }  // namespace comments

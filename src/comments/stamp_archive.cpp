@@ -46,7 +46,7 @@ bool Search(pc::Dos& dos, int archive, uint64_t size, std::optional<uint64_t>& r
   if (dos.Seek(archive, static_cast<int64_t>(w.start), 0, pos) != DosError::None ||
       dos.Read(archive, held.data(), held.size(), got) != DosError::None || got != held.size())
     return false;
-  ReadFourAt readAt = [&](uint64_t offset, std::array<uint8_t, 4>& out) {
+  ReadAt readAt = [&](uint64_t offset, std::span<uint8_t> out) {
     int64_t at = 0;
     size_t n = 0;
     return dos.Seek(archive, static_cast<int64_t>(offset), 0, at) == DosError::None &&

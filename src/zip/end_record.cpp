@@ -11,6 +11,42 @@ namespace {
 // The signature as the backward search meets it.
 constexpr std::array<unsigned char, 4> kEndSigReversed = {0x06, 0x05, 0x4B, 0x50};
 
+// The directory of that size and offset ends at `end` and begins with a central header.
+bool DirectoryEndsAt(uint64_t end, uint64_t dirSize, uint64_t dirOffset, const ReadAt& readAt) {
+  std::array<unsigned char, 4> sig{};
+  return dirSize <= end && end - dirSize >= dirOffset && readAt(end - dirSize, sig) &&
+         Get32(sig.data()) == kCentralSig;
+}
+
+// The directory a record's size and offset give ends where the record starts (`end`) and
+// begins with a central header; bytes in front of the archive move it by as many. The
+// zip64 record a locator just before `end` leads to is taken where the end record's own
+// fields say the real values are there.
+bool PointsAtDirectory(uint64_t end, uint64_t dirSize, uint64_t dirOffset, const ReadAt& readAt) {
+  if (dirSize == kWide32 || dirOffset == kWide32) {
+    std::array<unsigned char, kZip64LocatorSize> loc{};
+    if (end < kZip64LocatorSize || !readAt(end - kZip64LocatorSize, loc) ||
+        Get32(loc.data()) != kZip64LocatorSig) {
+      return false;
+    }
+    const uint64_t before = end - kZip64LocatorSize;
+    const uint64_t named = Get64(loc.data() + 8);
+    // Where the locator says, then right before it: a prefix moves the record there.
+    for (const uint64_t recAt : {named, before >= kZip64EndSize ? before - kZip64EndSize : named}) {
+      std::array<unsigned char, kZip64EndSize> rec{};
+      if (recAt > before || before - recAt < kZip64EndSize || !readAt(recAt, rec) ||
+          Get32(rec.data()) != kZip64EndSig) {
+        continue;
+      }
+      const uint64_t size = dirSize == kWide32 ? Get64(rec.data() + 40) : dirSize;
+      const uint64_t offset = dirOffset == kWide32 ? Get64(rec.data() + 48) : dirOffset;
+      if (DirectoryEndsAt(recAt, size, offset, readAt)) return true;
+    }
+    return false;
+  }
+  return DirectoryEndsAt(end, dirSize, dirOffset, readAt);
+}
+
 }  // namespace
 
 std::optional<size_t> FindSignatureBefore(std::span<const unsigned char> window, size_t before) {
@@ -39,10 +75,8 @@ std::optional<uint64_t> FindEndRecord(std::span<const unsigned char> window, uin
     }
     if (whole && commentEnd == fileSize) return e;
     if (pointing) continue;
-    const uint64_t dirSize = Get32(&window[*p + 12]), dirOffset = Get32(&window[*p + 16]);
-    if (dirSize > e || e - dirSize < dirOffset) continue;
-    std::array<unsigned char, 4> sig{};
-    if (readAt(e - dirSize, sig) && Get32(sig.data()) == kCentralSig) pointing = e;
+    if (PointsAtDirectory(e, Get32(&window[*p + 12]), Get32(&window[*p + 16]), readAt))
+      pointing = e;
   }
   return pointing;
 }

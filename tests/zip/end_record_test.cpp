@@ -111,3 +111,60 @@ TEST(EndRecords, Zip64ForTheCountOnlyAbove65535AndEachFieldMarkedOnItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// body and directory of an archive, then zip64 end records whose 32-bit fields in the
+// end record are all marked wide, as an archive past 4 GiB has them, then `after`.
+std::string WideArchive(const std::string& prefix, const std::string& after) {
+  const std::string plain = ziptest::Archive({{"a", "alpha"}, {"b", "beta"}});
+  zip::EndRecord end;
+  EXPECT_TRUE(zip::FindEndRecords(zip::MemorySource(ziptest::Bytes(plain)), end));
+  std::string file = prefix + plain.substr(0, static_cast<size_t>(end.at));
+  std::string tail;
+  zip::Append32(tail, zip::kZip64EndSig);
+  zip::Append64(tail, zip::kZip64EndSize - 12);
+  zip::Append16(tail, 3 << 8 | 45);
+  zip::Append16(tail, 45);
+  zip::Append32(tail, 0);
+  zip::Append32(tail, 0);
+  zip::Append64(tail, 2);
+  zip::Append64(tail, 2);
+  zip::Append64(tail, end.dirSize);
+  zip::Append64(tail, end.dirOffset);
+  zip::Append32(tail, zip::kZip64LocatorSig);
+  zip::Append32(tail, 0);
+  zip::Append64(tail, end.dirOffset + end.dirSize);  // a prefix leaves it pointing short
+  zip::Append32(tail, 1);
+  zip::Append32(tail, zip::kEndSig);
+  zip::Append16(tail, 0);
+  zip::Append16(tail, 0);
+  zip::Append16(tail, 2);
+  zip::Append16(tail, 2);
+  zip::Append32(tail, zip::kWide32);
+  zip::Append32(tail, zip::kWide32);
+  zip::Append16(tail, 0);
+  return file + tail + after;
+}
+
+}  // namespace
+
+TEST(EndRecordSearch, WideFieldsAreCheckedThroughTheZip64Records) {
+  for (const std::string prefix : {"", "a program in front of the archive"}) {
+    const std::string whole = WideArchive(prefix, "");
+    const uint64_t real = whole.size() - zip::kEndSize;
+    EXPECT_EQ(Find(whole, RealRecord::kCommentEndsFileElseDirectoryFound), real) << prefix;
+    // Bytes after the record: only the directory the zip64 record points at tells it.
+    const std::string trailing = WideArchive(prefix, "junk after the archive");
+    EXPECT_EQ(Find(trailing, RealRecord::kCommentEndsFileElseDirectoryFound), real) << prefix;
+
+    std::string broken = trailing;
+    const size_t zip64At = static_cast<size_t>(real) - zip::kZip64LocatorSize -
+                           zip::kZip64EndSize;
+    broken[zip64At + 40] ^= 1;  // the directory's size, now pointing at no central header
+    EXPECT_EQ(Find(broken, RealRecord::kCommentEndsFileElseDirectoryFound), std::nullopt);
+    broken = trailing;
+    broken[static_cast<size_t>(real) - zip::kZip64LocatorSize] ^= 1;  // no locator
+    EXPECT_EQ(Find(broken, RealRecord::kCommentEndsFileElseDirectoryFound), std::nullopt);
+  }
+}

@@ -21,9 +21,9 @@ std::span<const uint8_t> Bytes(const std::string& s) {
 // The search as a stamp runs it, over the window of a whole file held in memory.
 std::optional<uint64_t> Find(const std::string& file) {
   auto w = SearchWindowOf(file.size());
-  auto readAt = [&](uint64_t at, std::array<uint8_t, 4>& out) {
-    if (at + 4 > file.size()) return false;
-    for (size_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(file[at + i]);
+  auto readAt = [&](uint64_t at, std::span<uint8_t> out) {
+    if (at > file.size() || file.size() - at < out.size()) return false;
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8_t>(file[at + i]);
     return true;
   };
   return FindEndRecord(Bytes(file).subspan(w.start, w.length), w.start, file.size(), readAt);

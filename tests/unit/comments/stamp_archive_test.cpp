@@ -253,3 +253,35 @@ TEST_F(CommentsTest, BytesAfterTheArchiveAreDroppedWhenTheOffsetsPointAtTheDirec
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommentsTest, Zip64ArchiveWithBytesAfterItIsStampedAndStripped) {
+  std::string work = (v.root() / "src").string();
+  std::filesystem::create_directories(work);
+  v.WriteFile("src/big.txt", Filler(5000));
+  ASSERT_EQ(RunTool({"zip", "-q", "-fz", ZipPath("A.ZIP"), "big.txt"}, work).exitCode, 0);
+  std::string old = Archive("A.ZIP");
+  // Both 32-bit fields marked wide, as past 4 GiB; zip -fz marks only the offset.
+  const size_t e = old.rfind(std::string("PK\x05\x06", 4));
+  ASSERT_NE(e, std::string::npos);
+  old.replace(e + 12, 8, std::string(8, '\xff'));
+  PutArchive("A.ZIP", old + "bytes after the archive");
+  ASSERT_TRUE(Judge(ZipPath("A.ZIP")).unzipTests);
+
+  EXPECT_TRUE(Stamp("A.ZIP", CommentOf("sixty-four"), true));
+  EXPECT_EQ(Archive("A.ZIP"), old.substr(0, old.size() - 2) + Le16(10) + "sixty-four");
+  Verdict j = Judge(ZipPath("A.ZIP"));
+  EXPECT_TRUE(j.unzipTests);
+  EXPECT_TRUE(j.pythonReads);
+  EXPECT_EQ(j.pythonComment, Hex("sixty-four"));
+
+  EXPECT_TRUE(Stamp("A.ZIP", CommentOf(""), true));
+  EXPECT_EQ(Archive("A.ZIP"), old);
+  j = Judge(ZipPath("A.ZIP"));
+  EXPECT_TRUE(j.unzipTests);
+  EXPECT_TRUE(j.pythonReads);
+  EXPECT_EQ(j.pythonComment, "");
+}
+
+}  // namespace
