@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "archivers/info_zip/unzip_name.h"
+#include "archivers/programs/extract_guard.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/switches.h"
 #include "archivers/zip_layout.h"
@@ -70,7 +71,7 @@ bool PrepareTarget(const Session& s, const std::string& dosTarget, std::string& 
 // unzip <options> <archive>, options before the archive name as unzip wants them, run in
 // the target directory so that it shows the names it writes as they are stored.
 int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std::string>& options,
-             const std::string& target, bool test) {
+             const std::string& target, bool test, const std::vector<std::string>& after = {}) {
   std::string unzip;
   if (!s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
   const UnzipName name(archive.host);
@@ -80,6 +81,7 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   run.argv = {"unzip"};
   run.argv.insert(run.argv.end(), options.begin(), options.end());
   run.argv.push_back(name.arg());
+  run.argv.insert(run.argv.end(), after.begin(), after.end());
   run.workDir = target;
   run.env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
   if (test) {
@@ -120,7 +122,26 @@ int RunPkunzip(const Session& s, const CommandLine& line) {
   if (sw.overwrite) options.push_back("-o");
   if (sw.newer) options.push_back("-u");
   if (sw.freshen) options.push_back("-f");
-  return RunUnzip(s, archive, options, target, false);
+  // Without the names there is no knowing where the entries would go.
+  std::vector<CentralEntry> entries;
+  if (!ReadCentralDirectory(archive.host, entries)) {
+    return s.Fail(kExitArchiveError,
+                  "cannot read the directory of " + archive.dosName + "; repair it first");
+  }
+  const ExtractGuard guard = PlanExtraction(target, entries, !sw.restorePaths);
+  const std::vector<std::string> held = ExclusionArgs(guard);
+  if (guard.refused.size() == entries.size() && !entries.empty()) {
+    std::vector<std::string> said;
+    SettleExtraction(guard, UserUmask(), said);
+    for (const std::string& note : said) s.Tell(note);
+    return s.Fail(kExitNoFiles, "nothing of " + archive.dosName + " can be extracted there");
+  }
+  code = RunUnzip(s, archive, options, target, false, held);
+  std::vector<std::string> said;
+  const size_t changed = SettleExtraction(guard, UserUmask(), said);
+  for (const std::string& note : said) s.Tell(note);
+  if (changed > 0 && code == kExitGood) code = kExitWarning;
+  return code;
 }
 
 }  // namespace archivers

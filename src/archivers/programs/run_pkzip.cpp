@@ -77,7 +77,9 @@ int AddFiles(const Session& s, const PkzipSwitches& sw, const ArchivePath& archi
   std::vector<std::string> names;
   for (const std::string& host : files.hostPaths) names.push_back(ZipInputName(host, cwd));
 
-  std::vector<std::string> args;
+  // A link is stored as the link it is: followed, it would pack whatever it leads to,
+  // in the folder or far outside it.
+  std::vector<std::string> args{"-y"};
   if (sw.action == ZipAction::Update) args.push_back("-u");
   if (sw.action == ZipAction::Freshen) args.push_back("-f");
   if (sw.move) args.push_back("-m");

@@ -77,6 +77,11 @@ bool ResolveArchive(const Session& s, std::string_view dosName, bool mustExist, 
   }
   struct stat st {};
   out.exists = ::stat(out.host.c_str(), &st) == 0;
+  // zip would make the file a dangling link names, wherever that is.
+  if (!out.exists && ::lstat(out.host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    code = s.Fail(kExitCannotAccess, "a link that leads nowhere: " + out.dosName);
+    return false;
+  }
   if (out.exists && !S_ISREG(st.st_mode)) {
     code = s.Fail(kExitCannotAccess, "not a file: " + out.dosName);
     return false;
