@@ -1,6 +1,7 @@
 // pkunzip: extract into a directory, or test. unzip keeps every entry inside the target
 // (it drops "../" and a leading "/" unless told otherwise, and we never tell it).
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -84,6 +85,9 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   run.argv.insert(run.argv.end(), after.begin(), after.end());
   run.workDir = target;
   run.env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
+  // unzip shows names with controls as they are but for ESC; on a terminal its lines
+  // come through us. It flushes before each question, so a prompt is not held back.
+  if (::isatty(1) == 1) run.output = ToolRun::Output::Relay;
   if (test) {
     // Without a terminal a missing password ends the test instead of waiting for one.
     run.input = ToolRun::Input::Nothing;

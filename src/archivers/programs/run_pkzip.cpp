@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 
+#include "archivers/info_zip/visible_controls.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/programs/entry_match.h"
 #include "archivers/programs/file_args.h"
@@ -123,7 +124,7 @@ int EditComment(const Session& s, const ArchivePath& archive) {
   // Ctrl+D at once for an empty comment, wiping the one the archive has.
   if (const std::optional<std::string> now = ArchiveComment(archive.host); now && !now->empty()) {
     std::cout << "The comment of " << archive.dosName << " is now:\n"
-              << *now << (now->back() == '\n' ? "" : "\n");
+              << ForTerminal(1, *now) << (now->back() == '\n' ? "" : "\n");
   }
   std::cout << "Type the archive comment; end it with a line holding only \".\" or with Ctrl+D."
             << std::endl;

@@ -7,13 +7,15 @@
 #include <cstring>
 #include <iostream>
 
+#include "archivers/info_zip/visible_controls.h"
 #include "pc/ascii.h"
 
 namespace archivers {
 
 void Session::Tell(std::string_view message) const {
   std::cout.flush();
-  std::cerr << ProgramLabel(program) << ": " << message << "\n";
+  // Messages name entries and link texts, which an archive chooses.
+  std::cerr << ProgramLabel(program) << ": " << ForTerminal(2, message) << "\n";
 }
 
 int Session::Fail(int code, std::string_view message) const {
