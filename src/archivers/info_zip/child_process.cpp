@@ -14,6 +14,7 @@
 
 #include "archivers/info_zip/shown_lines.h"
 #include "archivers/info_zip/spawn.h"
+#include "archivers/info_zip/visible_controls.h"
 #include "host/fd.h"
 #include "host/monotonic_clock.h"
 #include "host/write_all.h"
@@ -93,13 +94,24 @@ ToolResult RunTool(const ToolRun& run) {
     ::fcntl(outRead.get(), F_SETPIPE_SZ, kRelayPipeBytes);
   }
   int64_t flushAt = -1;  // Relay: when what the pipe holds is passed on
+  // On a terminal, names and comments in the child's lines must not act as controls.
+  const bool onTerminal = ::isatty(1) == 1;
+  VisibleControls controls;
+  auto show = [&](const char* data, size_t n) {
+    if (!onTerminal) {
+      WriteAll(1, data, n);
+      return;
+    }
+    const std::string text = controls.Take({data, n});
+    WriteAll(1, text.data(), text.size());
+  };
   // Passes on all the pipe holds now, in writes as large as a pipe's whole buffer.
   auto relayNow = [&] {
     std::vector<char> buf(size_t{1} << 16);
     while (outRead.get() >= 0) {
       const ssize_t got = ::read(outRead.get(), buf.data(), buf.size());
       if (got > 0) {
-        WriteAll(1, buf.data(), static_cast<size_t>(got));
+        show(buf.data(), static_cast<size_t>(got));
       } else if (got == 0 || errno != EINTR) {
         if (got == 0 || errno != EAGAIN) outRead.Close();  // the child's end has gone
         break;
@@ -202,7 +214,7 @@ ToolResult RunTool(const ToolRun& run) {
           result.output.append(buf, g);
           if (run.output == ToolRun::Output::CaptureAndShow) {
             const std::string text = shown.Take({buf, g});
-            WriteAll(1, text.data(), text.size());
+            show(text.data(), text.size());
           }
         }
       } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -215,6 +227,10 @@ ToolResult RunTool(const ToolRun& run) {
   // What we showed ends a line, so a message of ours that follows starts its own.
   if (run.output == ToolRun::Output::CaptureAndShow) {
     const std::string rest = shown.Finish();
+    show(rest.data(), rest.size());
+  }
+  if (onTerminal) {
+    const std::string rest = controls.Finish();
     WriteAll(1, rest.data(), rest.size());
   }
   const int status = WaitStatus(pid);

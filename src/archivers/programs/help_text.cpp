@@ -24,6 +24,7 @@ constexpr std::string_view kPkzip =
     "\n"
     "FILES are names or masks (SUB\\*.*); a LISTFILE holds one name per line.\n"
     "Letters combine: -uz updates and then asks for the comment.\n"
+    "A link is stored as the link it is, never followed to what it leads to.\n"
     "End a comment with a line holding only a dot, or with Ctrl+D.\n";
 
 constexpr std::string_view kPkunzip =
@@ -41,7 +42,10 @@ constexpr std::string_view kPkunzip =
     "  -s   the password of an encrypted archive, as in -sSECRET\n"
     "\n"
     "A missing TARGET directory is made. Without -o you are asked before a\n"
-    "file is replaced. No entry is ever written outside TARGET.\n"
+    "file is replaced. No entry is ever written outside TARGET, nor through a\n"
+    "folder that is a link out of it; a link that would lead out of TARGET is\n"
+    "written as a plain file holding the name it leads to. Modes stored in the\n"
+    "archive lose what your umask withholds.\n"
     "\n"
     "Exit codes: 0 good, 1 warning (failed check sum, wrong password), 3 damaged,\n"
     "9 archive not found, 10 bad switches, 11 no files, 50 disk full,\n"

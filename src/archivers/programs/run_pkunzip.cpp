@@ -1,12 +1,14 @@
 // pkunzip: extract into a directory, or test. unzip keeps every entry inside the target
 // (it drops "../" and a leading "/" unless told otherwise, and we never tell it).
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "archivers/archive_reads.h"
 #include "archivers/info_zip/unzip_name.h"
+#include "archivers/programs/extract_guard.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/switches.h"
 
@@ -70,7 +72,7 @@ bool PrepareTarget(const Session& s, const std::string& dosTarget, std::string& 
 // unzip <options> <archive>, options before the archive name as unzip wants them, run in
 // the target directory so that it shows the names it writes as they are stored.
 int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std::string>& options,
-             const std::string& target, bool test) {
+             const std::string& target, bool test, const std::vector<std::string>& after = {}) {
   std::string unzip;
   if (!s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
   const UnzipName name(archive.host);
@@ -80,8 +82,12 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   run.argv = {"unzip"};
   run.argv.insert(run.argv.end(), options.begin(), options.end());
   run.argv.push_back(name.arg());
+  run.argv.insert(run.argv.end(), after.begin(), after.end());
   run.workDir = target;
   run.env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
+  // unzip shows names with controls as they are but for ESC; on a terminal its lines
+  // come through us. It flushes before each question, so a prompt is not held back.
+  if (::isatty(1) == 1) run.output = ToolRun::Output::Relay;
   if (test) {
     // Without a terminal a missing password ends the test instead of waiting for one.
     run.input = ToolRun::Input::Nothing;
@@ -120,7 +126,26 @@ int RunPkunzip(const Session& s, const CommandLine& line) {
   if (sw.overwrite) options.push_back("-o");
   if (sw.newer) options.push_back("-u");
   if (sw.freshen) options.push_back("-f");
-  return RunUnzip(s, archive, options, target, false);
+  // Without the names there is no knowing where the entries would go.
+  std::vector<CentralEntry> entries;
+  if (!ReadCentralDirectory(archive.host, entries)) {
+    return s.Fail(kExitArchiveError,
+                  "cannot read the directory of " + archive.dosName + "; repair it first");
+  }
+  const ExtractGuard guard = PlanExtraction(target, entries, !sw.restorePaths);
+  const std::vector<std::string> held = ExclusionArgs(guard);
+  if (guard.refused.size() == entries.size() && !entries.empty()) {
+    std::vector<std::string> said;
+    SettleExtraction(guard, UserUmask(), said);
+    for (const std::string& note : said) s.Tell(note);
+    return s.Fail(kExitNoFiles, "nothing of " + archive.dosName + " can be extracted there");
+  }
+  code = RunUnzip(s, archive, options, target, false, held);
+  std::vector<std::string> said;
+  const size_t changed = SettleExtraction(guard, UserUmask(), said);
+  for (const std::string& note : said) s.Tell(note);
+  if (changed > 0 && code == kExitGood) code = kExitWarning;
+  return code;
 }
 
 }  // namespace archivers

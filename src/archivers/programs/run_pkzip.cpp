@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "archivers/archive_reads.h"
+#include "archivers/info_zip/visible_controls.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/programs/entry_match.h"
 #include "archivers/programs/file_args.h"
@@ -78,7 +79,9 @@ int AddFiles(const Session& s, const PkzipSwitches& sw, const ArchivePath& archi
   std::vector<std::string> names;
   for (const std::string& host : files.hostPaths) names.push_back(ZipInputName(host, cwd));
 
-  std::vector<std::string> args;
+  // A link is stored as the link it is: followed, it would pack whatever it leads to,
+  // in the folder or far outside it.
+  std::vector<std::string> args{"-y"};
   if (sw.action == ZipAction::Update) args.push_back("-u");
   if (sw.action == ZipAction::Freshen) args.push_back("-f");
   if (sw.move) args.push_back("-m");
@@ -122,7 +125,7 @@ int EditComment(const Session& s, const ArchivePath& archive) {
   // Ctrl+D at once for an empty comment, wiping the one the archive has.
   if (const std::optional<std::string> now = ArchiveComment(archive.host); now && !now->empty()) {
     std::cout << "The comment of " << archive.dosName << " is now:\n"
-              << *now << (now->back() == '\n' ? "" : "\n");
+              << ForTerminal(1, *now) << (now->back() == '\n' ? "" : "\n");
   }
   std::cout << "Type the archive comment; end it with a line holding only \".\" or with Ctrl+D."
             << std::endl;

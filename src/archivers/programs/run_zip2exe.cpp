@@ -69,10 +69,12 @@ int RunZip2exe(const Session& s, const CommandLine& line) {
   if (!work.ok())
     return s.Fail(kExitCannotAccess, std::string("cannot write: ") + std::strerror(errno));
   const std::string made = work.File("new.exe");
-  const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+  const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
   bool ok = fd >= 0 && AppendFile(fd, stub, UINT64_MAX) && AppendFile(fd, archive.host, UINT64_MAX);
   const int err = errno;
-  ok = fd >= 0 && ::fchmod(fd, 0755) == 0 && ok;  // whatever the umask says
+  // A program as the compiler would leave it: everyone may run it but for what the umask
+  // withholds.
+  ok = fd >= 0 && ::fchmod(fd, static_cast<mode_t>(0777 & ~UserUmask())) == 0 && ok;
   ok = fd >= 0 && ::close(fd) == 0 && ok;
   if (!ok) {
     return s.Fail(err == ENOSPC ? kExitDiskFull : kExitCannotAccess,

@@ -7,13 +7,15 @@
 #include <cstring>
 #include <iostream>
 
+#include "archivers/info_zip/visible_controls.h"
 #include "pc/ascii.h"
 
 namespace archivers {
 
 void Session::Tell(std::string_view message) const {
   std::cout.flush();
-  std::cerr << ProgramLabel(program) << ": " << message << "\n";
+  // Messages name entries and link texts, which an archive chooses.
+  std::cerr << ProgramLabel(program) << ": " << ForTerminal(2, message) << "\n";
 }
 
 int Session::Fail(int code, std::string_view message) const {
@@ -77,6 +79,11 @@ bool ResolveArchive(const Session& s, std::string_view dosName, bool mustExist, 
   }
   struct stat st {};
   out.exists = ::stat(out.host.c_str(), &st) == 0;
+  // zip would make the file a dangling link names, wherever that is.
+  if (!out.exists && ::lstat(out.host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    code = s.Fail(kExitCannotAccess, "a link that leads nowhere: " + out.dosName);
+    return false;
+  }
   if (out.exists && !S_ISREG(st.st_mode)) {
     code = s.Fail(kExitCannotAccess, "not a file: " + out.dosName);
     return false;

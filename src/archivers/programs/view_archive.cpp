@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <unistd.h>
+
 #include "archivers/archive_reads.h"
 #include "archivers/info_zip/listing_sort.h"
 #include "archivers/info_zip/unzip_name.h"
+#include "archivers/info_zip/visible_controls.h"
 #include "archivers/programs/operations.h"
 
 namespace archivers {
@@ -37,13 +40,14 @@ int ViewArchive(const Session& s, const ArchivePath& archive, const std::string&
   run.input = ToolRun::Input::Nothing;
   run.detachTerminal = true;
   if (sorted) run.output = ToolRun::Output::Capture;
+  else if (::isatty(1) == 1) run.output = ToolRun::Output::Relay;  // names made visible
   const ToolResult result = RunTool(run);
   if (result.signal == SIGPIPE) EndByBrokenPipe();
   if (std::string problem = RunProblem("unzip", result); !problem.empty()) {
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
   }
   if (sorted) {
-    std::cout << SortVerboseListing(result.output, sortKeys, reverse) << std::flush;
+    std::cout << ForTerminal(1, SortVerboseListing(result.output, sortKeys, reverse)) << std::flush;
     if (!std::cout && errno == EPIPE) EndByBrokenPipe();
   }
 
