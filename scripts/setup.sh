@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 # test; lintian: the package test's check; clang, its sanitizer and fuzzer run-times and
 # llvm's symbolizer: the fuzz targets and scripts/sanitize.sh.
 packages=(g++ cmake make pkg-config libncurses-dev libvterm-dev zip unzip libarchive-tools python3
-          libgtest-dev libgmock-dev locales libcups2-dev cups-daemon cups-client
+          libgtest-dev libgmock-dev locales libcups2-dev zlib1g-dev cups-daemon cups-client
           dpkg-dev file man-db lintian clang libclang-rt-14-dev llvm)
 missing=()
 for p in "${packages[@]}"; do
