@@ -53,7 +53,10 @@ std::string LocalApartFromPackedSize(const std::string& archive) {
 
 std::string CentralApartFromPackedSize(const std::string& archive) {
   const std::string b = ReadFile(archive);
-  std::string central = b.substr(CentralStart(b), EndRecord(b) - CentralStart(b));
+  const size_t at = CentralStart(b);
+  // The entry alone: zip follows an entry with zip64 sizes with zip64 end records, which
+  // the merge writes by its own rule.
+  std::string central = b.substr(at, 46 + Le16(b, at + 28) + Le16(b, at + 30) + Le16(b, at + 32));
   Put32(central, kCentralPackedAt, 0);
   return central;
 }
