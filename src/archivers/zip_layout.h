@@ -12,6 +12,7 @@ namespace archivers {
 struct CentralEntry {
   std::string name;  // as stored
   uint16_t flags = 0;
+  uint64_t packed = 0;  // compressed bytes
   bool encrypted() const { return (flags & 1) != 0; }
 };
 

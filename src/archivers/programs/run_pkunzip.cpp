@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "archivers/info_zip/unzip_name.h"
+#include "archivers/parallel/parallel_test.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/switches.h"
 #include "archivers/zip_layout.h"
@@ -75,6 +76,13 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   if (!s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
   const UnzipName name(archive.host);
   if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
+  if (test) {
+    const GroupedTest grouped = TestInGroups(s, archive, unzip, name.arg());
+    if (grouped.ran) {
+      return grouped.failCode != 0 ? grouped.failCode
+                                   : MapUnzipExit(grouped.unzipCode, FactsOf(archive));
+    }
+  }
   ToolRun run;
   run.program = unzip;
   run.argv = {"unzip"};
