@@ -1,0 +1,119 @@
+// pkunzip -t in groups on several cores, against the one unzip run of the same archive:
+// the same screen and exit code, a damaged entry found in its group, a run killed.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
+
+#include "archivers/exit_codes.h"
+#include "harness.h"
+#include "zip_bytes.h"
+
+namespace archtest {
+namespace {
+
+constexpr const char* kOddNames[] = {"a*b", "a[1]", "q?x", "back\\slash", "plain"};
+
+class PkunzipInGroups : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: nothing to share";
+    // A tree of a few hundred files, enough compressed data to share out, odd names.
+    MakeDir(src / "tree");
+    for (int d = 0; d < 6; ++d) {
+      const std::string sub = "tree/d" + std::to_string(d) + (d == 3 ? "[x]" : "");
+      MakeDir(src / sub);
+      for (int f = 0; f < 50; ++f) {
+        const std::string name = sub + "/" + kOddNames[f % 5] + std::to_string(f);
+        WriteFile(src / name, Noise(40000 + 97 * f, static_cast<uint32_t>(d * 100 + f)));
+      }
+    }
+    ASSERT_EQ(RunProgram("zip", {"-qr", archive(), "tree"}, In(src.path())).exitCode, 0);
+    // unzip, through a script that logs each run and kills the one told to.
+    MakeDir(tools / "bin");
+    WriteFile(tools / "bin/unzip",
+              "#!/bin/sh\necho run >> " + tools / "runs" +
+                  "\ncase \"$*\" in *" + "d4/*" + ") [ -e " + tools / "kill" +
+                  " ] && kill -KILL $$;; esac\nexec /usr/bin/unzip \"$@\"\n");
+    ::chmod((tools / "bin/unzip").c_str(), 0755);
+  }
+  std::string archive() const { return src / "MANY.ZIP"; }
+
+  Result Test(size_t cores) {
+    ::unlink((tools / "runs").c_str());
+    RunOptions o = In(src.path());
+    o.extraEnv = {"VELMORE_ZIP_CORES=" + std::to_string(cores),
+                  "PATH=" + tools / "bin" + ":/usr/bin:/bin"};
+    return RunProgram(Staged("pkunzip.exe"), {"-t", "MANY.ZIP"}, o);
+  }
+  size_t Runs() {
+    std::ifstream in(tools / "runs");
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+  }
+
+  TempDir src;
+  TempDir tools;
+};
+
+TEST_F(PkunzipInGroups, ReadsAsOneRunWhetherSoundOrDamaged) {
+  const Result one = Test(1);
+  ASSERT_EQ(Runs(), 1u);
+  const Result four = Test(4);
+  EXPECT_EQ(Runs(), 4u);
+  EXPECT_EQ(four.exitCode, archivers::kExitGood) << four.output;
+  EXPECT_EQ(four.output, one.output);
+  EXPECT_NE(four.output.find("No errors detected in compressed data of"), std::string::npos);
+
+  // One entry's data spoilt in the middle of the archive: its group finds it.
+  std::string bytes = ReadFile(archive());
+  const size_t at = bytes.find("tree/d2/q?x17");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 200] = static_cast<char>(bytes[at + 200] ^ 0x55);
+  WriteFile(archive(), bytes);
+  const Result damagedOne = Test(1);
+  const Result damagedFour = Test(4);
+  EXPECT_EQ(Runs(), 4u);
+  EXPECT_NE(damagedOne.exitCode, archivers::kExitGood);
+  EXPECT_EQ(damagedFour.exitCode, damagedOne.exitCode);
+  EXPECT_EQ(damagedFour.output, damagedOne.output);
+  EXPECT_NE(damagedFour.output.find("At least one error was detected in"), std::string::npos);
+}
+
+TEST_F(PkunzipInGroups, AKilledRunEndsTheOthersAndFails) {
+  WriteFile(tools / "kill", "");
+  const Result r = Test(4);
+  EXPECT_EQ(r.exitCode, archivers::kExitFailed) << r.output;
+  EXPECT_NE(r.output.find("ended by signal 9"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("No errors detected"), std::string::npos) << r.output;
+  // Every run was reaped before pkunzip ended: none is left with the archive open.
+  DIR* proc = ::opendir("/proc");
+  ASSERT_NE(proc, nullptr);
+  while (const dirent* e = ::readdir(proc)) {
+    const std::string cmdline = ReadFile("/proc/" + std::string(e->d_name) + "/cmdline");
+    EXPECT_EQ(cmdline.find("MANY.ZIP"), std::string::npos) << cmdline;
+  }
+  ::closedir(proc);
+}
+
+TEST_F(PkunzipInGroups, SmallArchivesAndEncryptedOnesWithoutAPasswordRunOnce) {
+  ASSERT_EQ(RunProgram("zip", {"-q", "SMALL.ZIP", "tree/d0/plain4"}, In(src.path())).exitCode, 0);
+  RunOptions o = In(src.path());
+  o.extraEnv = {"VELMORE_ZIP_CORES=4", "PATH=" + tools / "bin" + ":/usr/bin:/bin"};
+  EXPECT_EQ(RunProgram(Staged("pkunzip.exe"), {"-t", "SMALL.ZIP"}, o).exitCode, 0);
+  EXPECT_EQ(Runs(), 1u);
+  ::unlink((tools / "runs").c_str());
+  ASSERT_EQ(RunProgram("zip", {"-qr", "-P", "pw", "LOCKED.ZIP", "tree"}, In(src.path())).exitCode, 0);
+  RunProgram(Staged("pkunzip.exe"), {"-t", "LOCKED.ZIP"}, o);
+  EXPECT_EQ(Runs(), 1u);
+  ::unlink((tools / "runs").c_str());
+  const Result withPassword = RunProgram(Staged("pkunzip.exe"), {"-t", "-spw", "LOCKED.ZIP"}, o);
+  EXPECT_EQ(withPassword.exitCode, 0) << withPassword.output;
+  EXPECT_EQ(Runs(), 4u);
+}
+
+}  // namespace
+}  // namespace archtest
