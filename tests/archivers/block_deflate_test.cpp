@@ -1,6 +1,6 @@
 // Deflate in blocks on several threads: the blocks join into one stream that inflates to
 // the input, the same whatever the number of threads, about as small as one deflate.
-#include "archivers/block_deflate.h"
+#include "archivers/parallel/block_deflate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,6 +1,6 @@
 // A file deflated on every core into an archive of its own, against the archive zip makes
 // of the same file: every record the same but for the compressed size.
-#include "archivers/deflate_file_part.h"
+#include "archivers/parallel/deflate_file_part.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "archivers/exit_codes.h"
+#include "archivers/programs/exit_codes.h"
 #include "harness.h"
 #include "zip_bytes.h"
 
@@ -94,7 +94,7 @@ TEST_F(PkunzipInGroups, AKilledRunEndsTheOthersAndFails) {
   ASSERT_NE(proc, nullptr);
   while (const dirent* e = ::readdir(proc)) {
     const std::string cmdline = ReadFile("/proc/" + std::string(e->d_name) + "/cmdline");
-    EXPECT_EQ(cmdline.find("MANY.ZIP"), std::string::npos) << cmdline;
+    EXPECT_EQ(cmdline.find(archive()), std::string::npos) << cmdline;
   }
   ::closedir(proc);
 }

@@ -1,6 +1,6 @@
 // How an archive's entries are shared out among unzip runs, and the patterns that name
 // each group's entries to its unzip; the patterns checked against unzip itself.
-#include "archivers/unzip_groups.h"
+#include "archivers/parallel/unzip_groups.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "archivers/block_deflate.h"
+#include "archivers/parallel/block_deflate.h"
 
 #include <zlib.h>
 

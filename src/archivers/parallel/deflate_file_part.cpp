@@ -1,4 +1,4 @@
-#include "archivers/deflate_file_part.h"
+#include "archivers/parallel/deflate_file_part.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,9 +82,12 @@ int ZipPercent(uint64_t size, uint64_t packed) {
   return static_cast<int>((200 * saved / n + 1) / 2);
 }
 
+std::string DeflatedNote(uint64_t size, uint64_t packed) {
+  return " (deflated " + std::to_string(ZipPercent(size, packed)) + "%)";
+}
+
 std::string AddingLine(const std::string& storedName, uint64_t size, uint64_t packed) {
-  return "  adding: " + storedName + " (deflated " + std::to_string(ZipPercent(size, packed)) +
-         "%)\n";
+  return "  adding: " + storedName + DeflatedNote(size, packed) + "\n";
 }
 
 FilePart DeflateFileToPart(const std::string& hostPath, const std::string& storedName, int level,

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "archivers/block_deflate.h"
+#include "archivers/parallel/block_deflate.h"
 
 namespace archivers {
 
@@ -20,7 +20,9 @@ std::string StoredNameAsZip(const std::string& name, bool junkPaths);
 
 // The percentage zip's progress line gives for `size` bytes packed into `packed`.
 int ZipPercent(uint64_t size, uint64_t packed);
-// zip's progress line for a deflated file, with its line end.
+// The end of zip's progress line for a deflated file: " (deflated N%)".
+std::string DeflatedNote(uint64_t size, uint64_t packed);
+// zip's whole progress line for it, with its line end.
 std::string AddingLine(const std::string& storedName, uint64_t size, uint64_t packed);
 
 struct FilePart {

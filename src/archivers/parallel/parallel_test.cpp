@@ -1,4 +1,4 @@
-#include "archivers/parallel_test.h"
+#include "archivers/parallel/parallel_test.h"
 
 #include <stdlib.h>
 
@@ -7,14 +7,14 @@
 #include <iostream>
 #include <thread>
 
-#include "archivers/exit_codes.h"
-#include "archivers/info_zip.h"
-#include "archivers/parallel_create.h"
-#include "archivers/session.h"
-#include "archivers/unzip_group_runs.h"
-#include "archivers/unzip_groups.h"
+#include "archivers/programs/exit_codes.h"
+#include "archivers/info_zip/tools.h"
+#include "archivers/parallel/parallel_create.h"
+#include "archivers/programs/session.h"
+#include "archivers/parallel/unzip_group_runs.h"
+#include "archivers/parallel/unzip_groups.h"
 #include "archivers/zip_layout.h"
-#include "archivers/zip_part_runs.h"
+#include "archivers/parallel/zip_part_runs.h"
 
 namespace archivers {
 namespace {

@@ -1,4 +1,4 @@
-#include "archivers/unzip_group_runs.h"
+#include "archivers/parallel/unzip_group_runs.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "archivers/zip_part_runs.h"
+#include "archivers/parallel/zip_part_runs.h"
 #include "host/fd.h"
 
 namespace archivers {

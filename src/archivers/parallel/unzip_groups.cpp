@@ -1,10 +1,10 @@
-#include "archivers/unzip_groups.h"
+#include "archivers/parallel/unzip_groups.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "archivers/parallel_create.h"
+#include "archivers/parallel/parallel_create.h"
 
 namespace archivers {
 namespace {
