@@ -1,18 +1,16 @@
 #include "archivers/parallel/large_file_create.h"
 
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <iostream>
 
 #include "archivers/parallel/deflate_file_part.h"
 #include "archivers/info_zip/tools.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/programs/session.h"
-#include "archivers/zip_file_entry.h"
 #include "archivers/parallel/zip_merge.h"
 #include "archivers/parallel/zip_part_runs.h"
 #include "archivers/programs/exit_codes.h"
