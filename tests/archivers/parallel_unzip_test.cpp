@@ -2,6 +2,8 @@
 // the same screen and exit code, a damaged entry found in its group, a run killed.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -36,7 +38,8 @@ class PkunzipInGroups : public testing::Test {
     WriteFile(tools / "bin/unzip",
               "#!/bin/sh\necho run >> " + tools / "runs" +
                   "\ncase \"$*\" in *" + "d4/*" + ") [ -e " + tools / "kill" +
-                  " ] && kill -KILL $$;; esac\nexec /usr/bin/unzip \"$@\"\n");
+                  " ] && kill -KILL $$;; esac\n[ -e " + tools / "slow" + " ] && echo $$ >> " +
+                  tools / "pids" + " && exec sleep 60\nexec /usr/bin/unzip \"$@\"\n");
     ::chmod((tools / "bin/unzip").c_str(), 0755);
   }
   std::string archive() const { return src / "MANY.ZIP"; }
@@ -97,6 +100,27 @@ TEST_F(PkunzipInGroups, AKilledRunEndsTheOthersAndFails) {
     EXPECT_EQ(cmdline.find(archive()), std::string::npos) << cmdline;
   }
   ::closedir(proc);
+}
+
+TEST_F(PkunzipInGroups, CtrlCEndsEveryRunAndThenUs) {
+  WriteFile(tools / "slow", "");
+  RunOptions o = In(src.path());
+  o.extraEnv = {"VELMORE_ZIP_CORES=4", "PATH=" + tools / "bin" + ":/usr/bin:/bin"};
+  Started run = Start(Staged("pkunzip.exe"), {"-t", "MANY.ZIP"}, o);
+  // Every run is waiting when the key comes.
+  for (int i = 0; i < 500 && Runs() < 4; ++i) ::usleep(10000);
+  ASSERT_EQ(Runs(), 4u);
+  ::usleep(100000);
+  ::kill(run.pid, SIGINT);
+  const Result r = Finish(run, {}, 10000);
+  EXPECT_EQ(r.exitCode, -1) << "pkunzip did not end by the signal: " << r.output;
+  std::ifstream pids(tools / "pids");
+  size_t count = 0;
+  for (std::string pid; std::getline(pids, pid); ++count) {
+    const std::string cmdline = ReadFile("/proc/" + pid + "/cmdline");
+    EXPECT_EQ(cmdline.find("sleep"), std::string::npos) << "run " << pid << " is still going";
+  }
+  EXPECT_EQ(count, 4u);
 }
 
 TEST_F(PkunzipInGroups, SmallArchivesAndEncryptedOnesWithoutAPasswordRunOnce) {
