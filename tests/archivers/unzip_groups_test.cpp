@@ -25,6 +25,8 @@ TEST(EscapeForUnzip, EscapesWildcardsAndTheBackslash) {
       {"a[1]", "a\\[1\\]"},
       {"back\\slash", "back\\\\slash"},
       {"dir/[x]/*?", "dir/\\[x\\]/\\*\\?"},
+      {"-x", "\\-x"},
+      {"a-d", "a-d"},
   };
   for (const auto& c : cases) EXPECT_EQ(EscapeForUnzip(c.name), c.pattern) << c.name;
 }
@@ -111,7 +113,7 @@ TEST(SplitForUnzip, UnzipListsExactlyEachGroupsEntries) {
   archtest::TempDir out;
   const char* const kOdd[] = {"a*b", "a[1]", "q?x", "back\\slash", "a1", "ab"};
   std::vector<std::string> files;
-  for (const char* top : {"one", "t[w]o", "thr*ee"}) {
+  for (const char* top : {"one", "-x", "t[w]o", "thr*ee"}) {
     archtest::MakeDir(src / top);
     for (int d = 0; d < 3; ++d) {
       const std::string dir = std::string(top) + "/s" + std::to_string(d);

@@ -35,7 +35,9 @@ int Rank(int code) {
 
 std::string EscapeForUnzip(std::string_view name) {
   std::string out;
-  out.reserve(name.size());
+  out.reserve(name.size() + 1);
+  // After the archive's name unzip still reads "-x" and "-d" as options.
+  if (name.starts_with('-')) out.push_back('\\');
   for (const char c : name) {
     if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') out.push_back('\\');
     out.push_back(c);

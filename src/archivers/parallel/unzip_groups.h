@@ -22,8 +22,8 @@ inline constexpr size_t kGroupsMinEntries = 64;
 inline constexpr size_t kGroupsMaxPatterns = 4096;
 inline constexpr size_t kGroupsMaxPatternBytes = 64u << 10;
 
-// `name` as an unzip pattern that matches only itself: its wildcard characters and the
-// backslash escaped with a backslash.
+// `name` as an unzip pattern that matches only itself: its wildcard characters, the
+// backslash and a leading '-' escaped with a backslash.
 std::string EscapeForUnzip(std::string_view name);
 
 struct UnzipGroup {
