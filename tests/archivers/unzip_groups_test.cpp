@@ -61,13 +61,31 @@ TEST(SplitForUnzip, WholeDirectoriesAsOnePatternAndTheRestByName) {
   ASSERT_TRUE(five);
   ASSERT_EQ(five->size(), 5u);
   const UnzipGroup& second = (*five)[1];
-  ASSERT_EQ(second.begin, 27u);  // alpha/d2/f3.c
-  ASSERT_EQ(second.end, 54u);    // beta/d0/f7.c
+  ASSERT_EQ(second.begin, 27u);  // alpha/d2/f3.c: no directory starts near enough
+  // The next group's start moved from 54 (in beta/d0/) to where beta/d1/ begins.
+  ASSERT_EQ(second.end, 57u);
   std::vector<std::string> want;
   for (int f = 3; f < 10; ++f) want.push_back("alpha/d2/f" + std::to_string(f) + ".c");
-  want.insert(want.end(), {"alpha/d3/*", "beta/", "beta/d0/"});
-  for (int f = 0; f < 7; ++f) want.push_back("beta/d0/f" + std::to_string(f) + ".c");
+  want.insert(want.end(), {"alpha/d3/*", "beta/", "beta/d0/*"});
   EXPECT_EQ(second.patterns, want);
+}
+
+TEST(SplitForUnzip, GroupsStartWhereADirectoryStartsWhenOneIsNear) {
+  std::vector<std::string> names;
+  for (int d = 0; d < 9; ++d) {
+    names.push_back("d" + std::to_string(d) + "/");
+    for (int f = 0; f < 20; ++f) names.push_back("d" + std::to_string(d) + "/f" + std::to_string(f));
+  }
+  const auto groups = SplitForUnzip(names, std::vector<uint64_t>(names.size(), kMiB / 8), 2);
+  ASSERT_TRUE(groups);
+  ASSERT_EQ(groups->size(), 2u);
+  EXPECT_EQ((*groups)[1].begin % 21, 0u) << "a directory was cut at " << (*groups)[1].begin;
+  for (const UnzipGroup& g : *groups) {
+    for (const std::string& p : g.patterns) EXPECT_TRUE(p.ends_with("/*")) << p;
+  }
+  const size_t first = (*groups)[0].end;
+  EXPECT_GE(first, 84u);  // no further from an equal share than the nearest directory
+  EXPECT_LE(first, 105u);
 }
 
 TEST(SplitForUnzip, OneUnzipWhenItCannotSplitSafelyOrWouldNotPay) {

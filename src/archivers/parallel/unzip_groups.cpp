@@ -31,6 +31,43 @@ int Rank(int code) {
                                    : static_cast<int>(at - std::begin(kSeverity));
 }
 
+// How many directories a group starting at entry `i` would cut in two: those holding it
+// that began before it.
+size_t DirectoriesCut(const std::unordered_map<std::string_view, Span>& spans,
+                      std::string_view name, size_t i) {
+  size_t cut = 0;
+  for (size_t slash = name.find('/'); slash != std::string_view::npos;
+       slash = name.find('/', slash + 1)) {
+    if (spans.at(name.substr(0, slash + 1)).first != i) ++cut;
+  }
+  return cut;
+}
+
+// Moves each group's start, by at most an eighth of a group's entries, to where the
+// fewest directories are cut: each cut one costs a pattern per entry on both sides.
+void StartAtDirectories(std::vector<size_t>& starts, const std::vector<std::string>& names,
+                        const std::unordered_map<std::string_view, Span>& spans) {
+  const size_t reach = names.size() / starts.size() / 8;
+  for (size_t k = 1; k < starts.size(); ++k) {
+    const size_t low = std::max(starts[k - 1] + 1, starts[k] > reach ? starts[k] - reach : 0);
+    const size_t high = std::min(k + 1 < starts.size() ? starts[k + 1] - 1 : names.size() - 1,
+                                 starts[k] + reach);
+    size_t best = starts[k];
+    size_t bestCut = DirectoriesCut(spans, names[best], best);
+    for (size_t d = 1; bestCut > 0 && d <= reach; ++d) {
+      for (const size_t j : {starts[k] - std::min(d, starts[k]), starts[k] + d}) {
+        if (j < low || j > high) continue;
+        const size_t cut = DirectoriesCut(spans, names[j], j);
+        if (cut < bestCut) {
+          best = j;
+          bestCut = cut;
+        }
+      }
+    }
+    starts[k] = best;
+  }
+}
+
 }  // namespace
 
 std::string EscapeForUnzip(std::string_view name) {
@@ -65,8 +102,9 @@ std::optional<std::vector<UnzipGroup>> SplitForUnzip(const std::vector<std::stri
     }
   }
 
-  const std::vector<size_t> starts = SplitByBytes(packed, cores);
+  std::vector<size_t> starts = SplitByBytes(packed, cores);
   if (starts.size() < 2) return std::nullopt;
+  StartAtDirectories(starts, names, spans);
   std::vector<UnzipGroup> groups;
   size_t patterns = 0;
   size_t patternBytes = 0;
