@@ -43,7 +43,8 @@ bool ReadCentralDirectory(const std::string& path, std::vector<CentralEntry>& ou
   for (uint64_t k = 0; k < end.count; ++k) {
     CentralHeader header;
     if (!ParseCentralHeader(dir, at, header)) return false;
-    out.push_back({header.name, header.flags, header.packed});
+    out.push_back(
+        {header.name, header.flags, header.packed, header.madeBy, header.externalAttributes});
     at += header.recordSize;
   }
   return true;

@@ -13,6 +13,8 @@ struct CentralEntry {
   std::string name;  // as stored
   uint16_t flags = 0;
   uint64_t packed = 0;  // compressed bytes
+  uint16_t madeBy = 0;
+  uint32_t externalAttributes = 0;
   bool encrypted() const { return (flags & 1) != 0; }
 };
 

@@ -6,7 +6,9 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "archivers/programs/exit_codes.h"
@@ -32,6 +34,10 @@ class PkunzipInGroups : public testing::Test {
         WriteFile(src / name, Noise(40000 + 97 * f, static_cast<uint32_t>(d * 100 + f)));
       }
     }
+    // Directories with modes and times of their own, which one unzip restores at its end.
+    ASSERT_EQ(::chmod((src / "tree/d1").c_str(), 0750), 0);
+    for (int d = 0; d < 6; ++d) SetMtime(src / ("tree/d" + std::to_string(d) + (d == 3 ? "[x]" : "")), 1500000000 + d);
+    SetMtime(src / "tree", 1400000000);
     ASSERT_EQ(RunProgram("zip", {"-qr", archive(), "tree"}, In(src.path())).exitCode, 0);
     // unzip, through a script that logs each run and kills the one told to.
     MakeDir(tools / "bin");
@@ -43,6 +49,16 @@ class PkunzipInGroups : public testing::Test {
     ::chmod((tools / "bin/unzip").c_str(), 0755);
   }
   std::string archive() const { return src / "MANY.ZIP"; }
+
+  Result Extract(size_t cores, const std::vector<std::string>& switches, const std::string& into) {
+    ::unlink((tools / "runs").c_str());
+    RunOptions o = In(src.path());
+    o.extraEnv = {"VELMORE_ZIP_CORES=" + std::to_string(cores),
+                  "PATH=" + tools / "bin" + ":/usr/bin:/bin"};
+    std::vector<std::string> args = switches;
+    args.insert(args.end(), {"MANY.ZIP", into});
+    return RunProgram(Staged("pkunzip.exe"), args, o);
+  }
 
   Result Test(size_t cores) {
     ::unlink((tools / "runs").c_str());
@@ -121,6 +137,71 @@ TEST_F(PkunzipInGroups, CtrlCEndsEveryRunAndThenUs) {
     EXPECT_EQ(cmdline.find("sleep"), std::string::npos) << "run " << pid << " is still going";
   }
   EXPECT_EQ(count, 4u);
+}
+
+// Every file and directory under `dir` but itself, with its type, mode, times and size,
+// a file with a digest of its content; a directory without its times when `dirTimes` is
+// false (they are the moment of the last write into it).
+std::string Tree(const std::string& dir, bool dirTimes = true) {
+  const Result r = RunProgram("find", {".", "-mindepth", "1", "-printf", "%p %y %m %s %T@ %A@\\n"}, In(dir));
+  std::vector<std::string> lines;
+  std::istringstream in(r.output);
+  for (std::string line; std::getline(in, line);) {
+    const bool file = line.find(" f ") != std::string::npos;
+    if (!file && !dirTimes) line = line.substr(0, line.rfind(' ', line.rfind(' ') - 1));
+    if (file) {
+      const std::string path = dir + "/" + line.substr(0, line.find(' '));
+      line += " " + std::to_string(std::hash<std::string>{}(ReadFile(path)));
+    }
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return all;
+}
+
+TEST_F(PkunzipInGroups, ExtractsTheTreeOneRunMakesWithItsScreen) {
+  const Result one = Extract(1, {"-d"}, "ONE");
+  ASSERT_EQ(one.exitCode, archivers::kExitGood) << one.output;
+  ASSERT_EQ(Runs(), 1u);
+  const Result four = Extract(4, {"-d"}, "FOUR");
+  ASSERT_EQ(four.exitCode, archivers::kExitGood) << four.output;
+  EXPECT_EQ(Runs(), 5u) << "four groups and the directories' attributes";
+  EXPECT_EQ(four.output, one.output);
+  EXPECT_NE(one.output.find("   creating: tree/d3[x]/\n"), std::string::npos) << one.output;
+  const std::string tree = Tree(src / "ONE");
+  EXPECT_NE(tree.find("./tree/d1 d 750 4096 1500000001."), std::string::npos) << tree;
+  EXPECT_EQ(Tree(src / "FOUR"), tree);
+
+  // Over part of the tree with -o: replaced without a question, as one run replaces them.
+  for (const char* into : {"ONE", "FOUR"}) {
+    ASSERT_EQ(::system(("rm -rf '" + src / into + "/tree/d2' && echo mine > '" + src / into +
+                        "/tree/d0/plain4'").c_str()),
+              0);
+  }
+  const Result oneAgain = Extract(1, {"-d", "-o"}, "ONE");
+  const Result fourAgain = Extract(4, {"-d", "-o"}, "FOUR");
+  EXPECT_EQ(Runs(), 5u);
+  EXPECT_EQ(fourAgain.exitCode, oneAgain.exitCode);
+  EXPECT_EQ(fourAgain.output, oneAgain.output);
+  EXPECT_EQ(Tree(src / "FOUR", false), Tree(src / "ONE", false));
+}
+
+TEST_F(PkunzipInGroups, ExtractionThatCouldAskOrFlattensRunsOnce) {
+  ASSERT_EQ(Extract(4, {"-d"}, "OUT").exitCode, archivers::kExitGood);
+  const struct {
+    const char* what;
+    std::vector<std::string> switches;
+  } cases[] = {
+      {"files already there, without -o", {"-d"}},
+      {"only newer ones, -n", {"-d", "-n"}},
+      {"flattened", {}},
+  };
+  for (const auto& c : cases) {
+    Extract(4, c.switches, "OUT");
+    EXPECT_EQ(Runs(), 1u) << c.what;
+  }
 }
 
 TEST_F(PkunzipInGroups, SmallArchivesAndEncryptedOnesWithoutAPasswordRunOnce) {

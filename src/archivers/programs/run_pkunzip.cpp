@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "archivers/info_zip/unzip_name.h"
+#include "archivers/parallel/parallel_extract.h"
 #include "archivers/parallel/parallel_test.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/switches.h"
@@ -76,12 +77,11 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   if (!s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
   const UnzipName name(archive.host);
   if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
-  if (test) {
-    const GroupedTest grouped = TestInGroups(s, archive, unzip, name.arg());
-    if (grouped.ran) {
-      return grouped.failCode != 0 ? grouped.failCode
-                                   : MapUnzipExit(grouped.unzipCode, FactsOf(archive));
-    }
+  const GroupedTest grouped = test ? TestInGroups(s, archive, unzip, name.arg())
+                                   : ExtractInGroups(s, archive, unzip, name.arg(), options, target);
+  if (grouped.ran) {
+    return grouped.failCode != 0 ? grouped.failCode
+                                 : MapUnzipExit(grouped.unzipCode, FactsOf(archive));
   }
   ToolRun run;
   run.program = unzip;
