@@ -2,8 +2,9 @@
 //   - pkzip making a new archive of one 1 GiB file (half noise, half text) on 8 cores,
 //     against one `zip` of the same file: the time, the size against zip -6's, and the
 //     archive checked by `unzip -t` and Python's zipfile;
-//   - pkunzip -t of an archive of 12,000 source-like files in 600 directories on 8 cores
-//     and (under taskset) on 2, against one `unzip -t` of it, the screens compared.
+//   - pkunzip -t and pkunzip -d of an archive of 12,000 source-like files in 600
+//     directories on 8 cores and (under taskset) on 2, against one `unzip` of it, the
+//     screens compared and the trees (diff -r, types, modes, sizes, times, links).
 // Prints the times and ratios against the goals; exits 0 unless it cannot measure.
 //
 //   every_core_bench [large-file MiB]     (1024 when not given)
@@ -31,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kCreateGoal = 0.2;   // times one zip, on 8 cores
 constexpr double kSizeGoal = 0.01;    // of zip -6's size, either way
 constexpr double kTestGoal8 = 0.3;    // times one unzip, on 8 cores
-constexpr double kTestGoal2 = 0.65;   // and on 2
+constexpr double kTestGoal2 = 0.65;   // and on 2, for extraction alike
 
 uint32_t Next(uint32_t& x) {
   x ^= x << 13;
@@ -77,11 +78,12 @@ struct Ran {
   std::string output;
 };
 
-// Runs `argv` in `cwd` with nothing on stdin, its stdout and stderr into a file that is
-// read back; extraEnv is added to ours.
+// Runs `argv` in `cwd` with nothing on stdin, its stdout and stderr into a file (outside
+// the trees it may list) that is read back; extraEnv is added to ours.
 Ran Run(const std::vector<std::string>& argv, const fs::path& cwd,
         const std::vector<std::string>& extraEnv = {}) {
-  const fs::path out = cwd / ".bench-output";
+  const fs::path out =
+      fs::temp_directory_path() / ("velmore-every-core-output-" + std::to_string(::getpid()));
   const auto start = Clock::now();
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -173,22 +175,20 @@ void ManyEntries(const fs::path& root, const std::string& pkunzip) {
   Check(Run({"zip", "-qr", "MANY.ZIP", "tree"}, dir), "zip -r");
   std::printf("\nan archive of %zu source files in 600 directories, %ju bytes\n", files,
               static_cast<uintmax_t>(fs::file_size(dir / "MANY.ZIP")));
-  const Ran one = Run({pkunzip, "-t", "MANY.ZIP"}, dir, {"VELMORE_ZIP_CORES=1"});
-  Check(one, "pkunzip -t, one unzip");
-  const Ran bare = Run({"unzip", "-t", "MANY.ZIP"}, dir);
-  std::printf("  one unzip -t:                  %7.0f ms\n", bare.ms);
-  std::printf("  pkunzip -t with one unzip:     %7.0f ms\n", one.ms);
   const struct {
     const char* cpus;
     size_t cores;
     double goal;
   } runs[] = {{"0-7", 8, kTestGoal8}, {"0-1", 2, kTestGoal2}};
+  const size_t machine = std::thread::hardware_concurrency();
+
+  const Ran one = Run({pkunzip, "-t", "MANY.ZIP"}, dir, {"VELMORE_ZIP_CORES=1"});
+  Check(one, "pkunzip -t, one unzip");
+  const Ran bare = Run({"unzip", "-t", "MANY.ZIP"}, dir);
+  std::printf("  one unzip -t:                  %7.0f ms\n", bare.ms);
+  std::printf("  pkunzip -t with one unzip:     %7.0f ms\n", one.ms);
   for (const auto& r : runs) {
-    const size_t machine = std::thread::hardware_concurrency();
-    if (machine < r.cores) {
-      std::printf("  %zu cores: the machine has %zu\n", r.cores, machine);
-      continue;
-    }
+    if (machine < r.cores) continue;
     const Ran grouped = Run({"taskset", "-c", r.cpus, pkunzip, "-t", "MANY.ZIP"}, dir,
                             {"VELMORE_ZIP_CORES=" + std::to_string(r.cores)});
     Check(grouped, "pkunzip -t in groups");
@@ -197,6 +197,34 @@ void ManyEntries(const fs::path& root, const std::string& pkunzip) {
                 "screen %s one run's\n",
                 r.cores, grouped.ms, ratio, r.goal, Verdict(ratio, r.goal),
                 grouped.output == one.output ? "the same as" : "DIFFERENT from");
+  }
+
+  // Extraction: the tree one pkunzip run with one unzip makes, and each grouped one's.
+  auto listing = [&](const std::string& into) {
+    return Run({"sh", "-c", "find . -mindepth 1 -printf '%p %y %m %s %T@ %l\\n' | sort"}, dir / into)
+        .output;
+  };
+  const Ran bareX = Run({"unzip", "-qq", "MANY.ZIP", "-d", "BARE"}, dir);
+  Check(bareX, "unzip");
+  const Ran oneX = Run({pkunzip, "-d", "MANY.ZIP", "ONE"}, dir, {"VELMORE_ZIP_CORES=1"});
+  Check(oneX, "pkunzip -d, one unzip");
+  const std::string oneTree = listing("ONE");
+  std::printf("  one unzip (extract):           %7.0f ms\n", bareX.ms);
+  std::printf("  pkunzip -d with one unzip:     %7.0f ms\n", oneX.ms);
+  for (const auto& r : runs) {
+    if (machine < r.cores) continue;
+    const std::string into = "X" + std::to_string(r.cores);
+    const Ran grouped = Run({"taskset", "-c", r.cpus, pkunzip, "-d", "MANY.ZIP", into}, dir,
+                            {"VELMORE_ZIP_CORES=" + std::to_string(r.cores)});
+    Check(grouped, "pkunzip -d in groups");
+    const bool sameTree = listing(into) == oneTree &&
+                          Run({"diff", "-r", "ONE", into}, dir).code == 0;
+    const double ratio = grouped.ms / bareX.ms;
+    std::printf("  pkunzip -d on %zu cores:         %7.0f ms   %5.3f x one unzip (goal %.2f: %s); "
+                "screen %s, tree %s one run's\n",
+                r.cores, grouped.ms, ratio, r.goal, Verdict(ratio, r.goal),
+                grouped.output == oneX.output ? "the same as" : "DIFFERENT from",
+                sameTree ? "the same as" : "DIFFERENT from");
   }
   fs::remove_all(dir);
 }
