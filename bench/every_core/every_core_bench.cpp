@@ -29,10 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kCreateGoal = 0.2;   // times one zip, on 8 cores
-constexpr double kSizeGoal = 0.01;    // of zip -6's size, either way
-constexpr double kTestGoal8 = 0.3;    // times one unzip, on 8 cores
-constexpr double kTestGoal2 = 0.65;   // and on 2, for extraction alike
+constexpr double kCreateGoal = 0.2;  // times one zip, on 8 cores
+constexpr double kSizeGoal = 0.01;   // of zip -6's size, either way
+constexpr double kTestGoal8 = 0.3;   // times one unzip, on 8 cores
+constexpr double kTestGoal2 = 0.65;  // and on 2, for extraction alike
 
 uint32_t Next(uint32_t& x) {
   x ^= x << 13;
@@ -52,7 +52,8 @@ std::string Source(size_t n, uint32_t seed) {
     }
     return w;
   }();
-  static const char* const kPunct[] = {" ", " ", "(", ") ", "; ", " = ", ", ", "->", " {\n  ", "}\n"};
+  static const char* const kPunct[] = {" ",   " ",  "(",  ") ",     "; ",
+                                       " = ", ", ", "->", " {\n  ", "}\n"};
   std::string out;
   out.reserve(n + 32);
   uint32_t x = seed * 2654435761u + 7;
@@ -152,9 +153,8 @@ void LargeFile(const fs::path& root, const std::string& pkzip, size_t mib) {
   std::printf("  size against zip -6: %+.4f %% (goal within %.0f %%: %s)\n", size * 100,
               kSizeGoal * 100, size <= kSizeGoal && size >= -kSizeGoal ? "met" : "missed");
   const Ran tested = Run({"unzip", "-tqq", "NEW.ZIP"}, dir);
-  const Ran python = Run({"python3", "-c",
-                          "import sys,zipfile; sys.exit(zipfile.ZipFile('NEW.ZIP').testzip())"},
-                         dir);
+  const Ran python = Run(
+      {"python3", "-c", "import sys,zipfile; sys.exit(zipfile.ZipFile('NEW.ZIP').testzip())"}, dir);
   std::printf("  unzip -t: %s; Python's zipfile: %s\n", tested.code == 0 ? "passes" : "FAILS",
               python.code == 0 ? "passes" : "FAILS");
   fs::remove_all(dir);
@@ -193,15 +193,17 @@ void ManyEntries(const fs::path& root, const std::string& pkunzip) {
                             {"VELMORE_ZIP_CORES=" + std::to_string(r.cores)});
     Check(grouped, "pkunzip -t in groups");
     const double ratio = grouped.ms / bare.ms;
-    std::printf("  pkunzip -t on %zu cores:         %7.0f ms   %5.3f x one unzip (goal %.2f: %s); "
-                "screen %s one run's\n",
-                r.cores, grouped.ms, ratio, r.goal, Verdict(ratio, r.goal),
-                grouped.output == one.output ? "the same as" : "DIFFERENT from");
+    std::printf(
+        "  pkunzip -t on %zu cores:         %7.0f ms   %5.3f x one unzip (goal %.2f: %s); "
+        "screen %s one run's\n",
+        r.cores, grouped.ms, ratio, r.goal, Verdict(ratio, r.goal),
+        grouped.output == one.output ? "the same as" : "DIFFERENT from");
   }
 
   // Extraction: the tree one pkunzip run with one unzip makes, and each grouped one's.
   auto listing = [&](const std::string& into) {
-    return Run({"sh", "-c", "find . -mindepth 1 -printf '%p %y %m %s %T@ %l\\n' | sort"}, dir / into)
+    return Run({"sh", "-c", "find . -mindepth 1 -printf '%p %y %m %s %T@ %l\\n' | sort"},
+               dir / into)
         .output;
   };
   const Ran bareX = Run({"unzip", "-qq", "MANY.ZIP", "-d", "BARE"}, dir);
@@ -217,14 +219,15 @@ void ManyEntries(const fs::path& root, const std::string& pkunzip) {
     const Ran grouped = Run({"taskset", "-c", r.cpus, pkunzip, "-d", "MANY.ZIP", into}, dir,
                             {"VELMORE_ZIP_CORES=" + std::to_string(r.cores)});
     Check(grouped, "pkunzip -d in groups");
-    const bool sameTree = listing(into) == oneTree &&
-                          Run({"diff", "-r", "ONE", into}, dir).code == 0;
+    const bool sameTree =
+        listing(into) == oneTree && Run({"diff", "-r", "ONE", into}, dir).code == 0;
     const double ratio = grouped.ms / bareX.ms;
-    std::printf("  pkunzip -d on %zu cores:         %7.0f ms   %5.3f x one unzip (goal %.2f: %s); "
-                "screen %s, tree %s one run's\n",
-                r.cores, grouped.ms, ratio, r.goal, Verdict(ratio, r.goal),
-                grouped.output == oneX.output ? "the same as" : "DIFFERENT from",
-                sameTree ? "the same as" : "DIFFERENT from");
+    std::printf(
+        "  pkunzip -d on %zu cores:         %7.0f ms   %5.3f x one unzip (goal %.2f: %s); "
+        "screen %s, tree %s one run's\n",
+        r.cores, grouped.ms, ratio, r.goal, Verdict(ratio, r.goal),
+        grouped.output == oneX.output ? "the same as" : "DIFFERENT from",
+        sameTree ? "the same as" : "DIFFERENT from");
   }
   fs::remove_all(dir);
 }

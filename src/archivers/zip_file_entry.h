@@ -10,7 +10,7 @@
 namespace archivers {
 
 struct FileEntryFacts {
-  std::string name;  // as stored
+  std::string name;   // as stored
   uint32_t mode = 0;  // the file's st_mode
   uint32_t uid = 0;
   uint32_t gid = 0;

@@ -54,7 +54,7 @@ struct Deflated {
 };
 
 Deflated DeflateString(const std::string& input, size_t threads, size_t blockBytes, int level = 6,
-                  const StopAsked& stop = {}) {
+                       const StopAsked& stop = {}) {
   Deflated run;
   size_t at = 0;
   // A reader that gives odd amounts, as a pipe might: blocks must be filled regardless.

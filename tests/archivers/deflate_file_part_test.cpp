@@ -28,13 +28,12 @@ std::string DetailsApartFromPackedSize(const std::string& archive) {
   std::istringstream lines(r.output);
   std::string kept;
   for (std::string line; std::getline(lines, line);) {
-    const bool packed = line.find("  compressed size") != std::string::npos ||
-                        line.find("file size") != std::string::npos ||
-                        line.find("offset") != std::string::npos ||
-                        line.find("(based on the") != std::string::npos ||
-                        line.starts_with("  is ") ||
-                        line.find("from the beginning") != std::string::npos ||
-                        line.find("compression factor") != std::string::npos;
+    const bool packed =
+        line.find("  compressed size") != std::string::npos ||
+        line.find("file size") != std::string::npos || line.find("offset") != std::string::npos ||
+        line.find("(based on the") != std::string::npos || line.starts_with("  is ") ||
+        line.find("from the beginning") != std::string::npos ||
+        line.find("compression factor") != std::string::npos;
     if (!line.starts_with("Archive:") && !packed) kept += line + "\n";
   }
   return kept;
@@ -79,14 +78,15 @@ class DeflateFileEntry : public testing::Test {
     // zip's reading moved the access time on, which both record as they found it.
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, (src / name).c_str(), times, 0), 0);
-    const FilePart part =
-        DeflateFileToPart(src / name, archivers::StoredNameAsZip(name, false), level, threads, ours);
+    const FilePart part = DeflateFileToPart(src / name, archivers::StoredNameAsZip(name, false),
+                                            level, threads, ours);
     ASSERT_TRUE(part.ok) << part.error;
     const std::string what = name + " at level " + std::to_string(level);
     EXPECT_EQ(DetailsApartFromPackedSize(ours), DetailsApartFromPackedSize(zips)) << what;
     EXPECT_EQ(LocalApartFromPackedSize(ours), LocalApartFromPackedSize(zips)) << what;
     EXPECT_EQ(CentralApartFromPackedSize(ours), CentralApartFromPackedSize(zips)) << what;
-    EXPECT_EQ(archivers::AddingLine(name, part.size, part.packed), AddingLineOf(zip.output)) << what;
+    EXPECT_EQ(archivers::AddingLine(name, part.size, part.packed), AddingLineOf(zip.output))
+        << what;
     const uint64_t zipPacked = Le32(ReadFile(zips).substr(0, 30), kLocalPackedAt);
     if (zipPacked != 0xFFFFFFFF) {
       EXPECT_LT(static_cast<double>(part.packed), 1.01 * static_cast<double>(zipPacked)) << what;
@@ -101,8 +101,8 @@ class DeflateFileEntry : public testing::Test {
 };
 
 std::string Words(size_t n, uint32_t seed) {
-  static const char* const kWords[] = {"archive ", "entry ", "header\n", "deflate ", "block ",
-                                       "window ", "central\t", "record ", "stream\r\n"};
+  static const char* const kWords[] = {"archive ", "entry ",    "header\n", "deflate ",  "block ",
+                                       "window ",  "central\t", "record ",  "stream\r\n"};
   std::string text;
   uint32_t x = seed * 2654435761u + 11;
   while (text.size() < n) {

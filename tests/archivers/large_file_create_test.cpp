@@ -70,7 +70,8 @@ class PkzipLargeFile : public testing::Test {
     if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: nothing to share";
     for (int i = 0; i < 6; ++i) WriteFile(src / ("a" + std::to_string(i) + ".txt"), Prose(3000, i));
     WriteFile(src / "m-large.bin", Prose(9u << 20, 7) + Noise(9u << 20, 8));
-    for (int i = 0; i < 6; ++i) WriteFile(src / ("z" + std::to_string(i) + ".txt"), Prose(5000, i + 9));
+    for (int i = 0; i < 6; ++i)
+      WriteFile(src / ("z" + std::to_string(i) + ".txt"), Prose(5000, i + 9));
   }
   Result Pkzip(const std::vector<std::string>& args, size_t cores) {
     RunOptions o = In(src.path());
@@ -97,10 +98,11 @@ TEST_F(PkzipLargeFile, DeflatedHereAmongZipsFilesReadsAsOneRun) {
     EXPECT_EQ(DetailsApartFromPacking(out / "MANY.ZIP"), DetailsApartFromPacking(out / "ONE.ZIP"));
     const Result tested = RunProgram("unzip", {"-tqq", out / "MANY.ZIP"}, {});
     EXPECT_EQ(tested.exitCode, 0) << tested.output;
-    const Result python = RunProgram(
-        "python3", {"-c", "import sys,zipfile; sys.exit(zipfile.ZipFile(sys.argv[1]).testzip())",
+    const Result python =
+        RunProgram("python3",
+                   {"-c", "import sys,zipfile; sys.exit(zipfile.ZipFile(sys.argv[1]).testzip())",
                     out / "MANY.ZIP"},
-        {});
+                   {});
     EXPECT_EQ(python.exitCode, 0) << python.output;
     ::unlink((out / "MANY.ZIP").c_str());
     ::unlink((out / "ONE.ZIP").c_str());
@@ -121,8 +123,8 @@ TEST(LevelForBlocks, OnlyOptionsTheBlocksCanFollow) {
     std::vector<std::string> options;
     std::optional<int> level;
   } cases[] = {
-      {{}, 6},           {{"-u", "-j"}, 6}, {{"-9"}, 9},       {{"-j", "-1"}, 1},
-      {{"-0"}, {}},      {{"-m"}, {}},      {{"-f"}, {}},      {{"-u", "-e"}, {}},
+      {{}, 6},      {{"-u", "-j"}, 6}, {{"-9"}, 9},  {{"-j", "-1"}, 1},
+      {{"-0"}, {}}, {{"-m"}, {}},      {{"-f"}, {}}, {{"-u", "-e"}, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(archivers::LevelForBlocks(c.options), c.level);
 }

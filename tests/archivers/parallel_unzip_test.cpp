@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -36,16 +36,17 @@ class PkunzipInGroups : public testing::Test {
     }
     // Directories with modes and times of their own, which one unzip restores at its end.
     ASSERT_EQ(::chmod((src / "tree/d1").c_str(), 0750), 0);
-    for (int d = 0; d < 6; ++d) SetMtime(src / ("tree/d" + std::to_string(d) + (d == 3 ? "[x]" : "")), 1500000000 + d);
+    for (int d = 0; d < 6; ++d)
+      SetMtime(src / ("tree/d" + std::to_string(d) + (d == 3 ? "[x]" : "")), 1500000000 + d);
     SetMtime(src / "tree", 1400000000);
     ASSERT_EQ(RunProgram("zip", {"-qr", archive(), "tree"}, In(src.path())).exitCode, 0);
     // unzip, through a script that logs each run and kills the one told to.
     MakeDir(tools / "bin");
-    WriteFile(tools / "bin/unzip",
-              "#!/bin/sh\necho run >> " + tools / "runs" +
-                  "\ncase \"$*\" in *" + "d4/*" + ") [ -e " + tools / "kill" +
-                  " ] && kill -KILL $$;; esac\n[ -e " + tools / "slow" + " ] && echo $$ >> " +
-                  tools / "pids" + " && exec sleep 60\nexec /usr/bin/unzip \"$@\"\n");
+    WriteFile(tools / "bin/unzip", "#!/bin/sh\necho run >> " + tools / "runs" +
+                                       "\ncase \"$*\" in *" + "d4/*" + ") [ -e " + tools / "kill" +
+                                       " ] && kill -KILL $$;; esac\n[ -e " + tools / "slow" +
+                                       " ] && echo $$ >> " + tools / "pids" +
+                                       " && exec sleep 60\nexec /usr/bin/unzip \"$@\"\n");
     ::chmod((tools / "bin/unzip").c_str(), 0755);
   }
   std::string archive() const { return src / "MANY.ZIP"; }
@@ -143,7 +144,8 @@ TEST_F(PkunzipInGroups, CtrlCEndsEveryRunAndThenUs) {
 // a file with a digest of its content; a directory without its times when `dirTimes` is
 // false (they are the moment of the last write into it).
 std::string Tree(const std::string& dir, bool dirTimes = true) {
-  const Result r = RunProgram("find", {".", "-mindepth", "1", "-printf", "%p %y %m %s %T@ %A@\\n"}, In(dir));
+  const Result r =
+      RunProgram("find", {".", "-mindepth", "1", "-printf", "%p %y %m %s %T@ %A@\\n"}, In(dir));
   std::vector<std::string> lines;
   std::istringstream in(r.output);
   for (std::string line; std::getline(in, line);) {
@@ -177,7 +179,8 @@ TEST_F(PkunzipInGroups, ExtractsTheTreeOneRunMakesWithItsScreen) {
   // Over part of the tree with -o: replaced without a question, as one run replaces them.
   for (const char* into : {"ONE", "FOUR"}) {
     ASSERT_EQ(::system(("rm -rf '" + src / into + "/tree/d2' && echo mine > '" + src / into +
-                        "/tree/d0/plain4'").c_str()),
+                        "/tree/d0/plain4'")
+                           .c_str()),
               0);
   }
   const Result oneAgain = Extract(1, {"-d", "-o"}, "ONE");
@@ -211,7 +214,8 @@ TEST_F(PkunzipInGroups, SmallArchivesAndEncryptedOnesWithoutAPasswordRunOnce) {
   EXPECT_EQ(RunProgram(Staged("pkunzip.exe"), {"-t", "SMALL.ZIP"}, o).exitCode, 0);
   EXPECT_EQ(Runs(), 1u);
   ::unlink((tools / "runs").c_str());
-  ASSERT_EQ(RunProgram("zip", {"-qr", "-P", "pw", "LOCKED.ZIP", "tree"}, In(src.path())).exitCode, 0);
+  ASSERT_EQ(RunProgram("zip", {"-qr", "-P", "pw", "LOCKED.ZIP", "tree"}, In(src.path())).exitCode,
+            0);
   RunProgram(Staged("pkunzip.exe"), {"-t", "LOCKED.ZIP"}, o);
   EXPECT_EQ(Runs(), 1u);
   ::unlink((tools / "runs").c_str());

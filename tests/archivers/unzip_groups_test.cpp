@@ -74,7 +74,8 @@ TEST(SplitForUnzip, GroupsStartWhereADirectoryStartsWhenOneIsNear) {
   std::vector<std::string> names;
   for (int d = 0; d < 9; ++d) {
     names.push_back("d" + std::to_string(d) + "/");
-    for (int f = 0; f < 20; ++f) names.push_back("d" + std::to_string(d) + "/f" + std::to_string(f));
+    for (int f = 0; f < 20; ++f)
+      names.push_back("d" + std::to_string(d) + "/f" + std::to_string(f));
   }
   const auto groups = SplitForUnzip(names, std::vector<uint64_t>(names.size(), kMiB / 8), 2);
   ASSERT_TRUE(groups);
@@ -96,7 +97,8 @@ TEST(SplitForUnzip, OneUnzipWhenItCannotSplitSafelyOrWouldNotPay) {
   std::vector<std::string> foreign = tree;
   foreign[5] = "alpha/caf\xc3\xa9.c";
   std::vector<std::string> scattered;  // every name in a directory of its own order
-  for (int i = 0; i < 5000; ++i) scattered.push_back("d" + std::to_string(i % 50) + "/" + std::to_string(i));
+  for (int i = 0; i < 5000; ++i)
+    scattered.push_back("d" + std::to_string(i % 50) + "/" + std::to_string(i));
   const struct {
     const char* what;
     std::vector<std::string> names;
@@ -118,7 +120,7 @@ TEST(CombinedUnzipExit, TheGravestWins) {
     std::vector<int> codes;
     int combined;
   } cases[] = {
-      {{0, 0, 0}, 0}, {{0, 1, 0}, 1}, {{1, 2, 0}, 2}, {{3, 2, 1}, 3},
+      {{0, 0, 0}, 0}, {{0, 1, 0}, 1},   {{1, 2, 0}, 2}, {{3, 2, 1}, 3},
       {{82, 1}, 82},  {{0, 50, 2}, 50}, {{80, 50}, 80}, {{11, 1}, 11},
   };
   for (const auto& c : cases) EXPECT_EQ(CombinedUnzipExit(c.codes), c.combined);
@@ -145,7 +147,8 @@ TEST(SplitForUnzip, UnzipListsExactlyEachGroupsEntries) {
     }
   }
   const std::string archive = out / "odd.zip";
-  ASSERT_EQ(archtest::RunProgram("zip", {"-qr", archive, "."}, archtest::In(src.path())).exitCode, 0);
+  ASSERT_EQ(archtest::RunProgram("zip", {"-qr", archive, "."}, archtest::In(src.path())).exitCode,
+            0);
   const archtest::Result listed = archtest::RunProgram("zipinfo", {"-1", archive}, {});
   std::vector<std::string> names;
   std::istringstream lines(listed.output);

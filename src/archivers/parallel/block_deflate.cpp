@@ -114,12 +114,13 @@ std::string NextDictionary(const std::string& dictionary, const std::string& dat
 DeflatedBlock DeflateBlock(std::string_view dictionary, std::string_view data, bool last,
                            int level) {
   DeflatedBlock block;
-  block.crc = static_cast<uint32_t>(
-      crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+  block.crc =
+      static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
   z_stream zs{};
   if (deflateInit2(&zs, level, Z_DEFLATED, kRawWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
     return block;
-  if (dictionary.size() > kDeflateWindow) dictionary = dictionary.substr(dictionary.size() - kDeflateWindow);
+  if (dictionary.size() > kDeflateWindow)
+    dictionary = dictionary.substr(dictionary.size() - kDeflateWindow);
   if (!dictionary.empty()) {
     deflateSetDictionary(&zs, reinterpret_cast<const Bytef*>(dictionary.data()),
                          ZlibSize(dictionary.size()));

@@ -44,7 +44,7 @@ struct BlockDeflateOptions {
 
 struct BlockDeflateResult {
   bool ok = false;
-  bool stopped = false;   // the run was asked to stop
+  bool stopped = false;     // the run was asked to stop
   bool readFailed = false;  // else, when not ok, the writer refused
   uint32_t crc = 0;
   bool text = false;    // the first block's guess
@@ -55,7 +55,6 @@ struct BlockDeflateResult {
 // Reads the whole input through `read`, and writes its deflate stream through `write` in
 // order, with at most a few blocks per thread held at once.
 BlockDeflateResult DeflateInBlocks(const BlockReader& read, const StreamWriter& write,
-                                   const BlockDeflateOptions& options,
-                                   const StopAsked& stop = {});
+                                   const BlockDeflateOptions& options, const StopAsked& stop = {});
 
 }  // namespace archivers

@@ -22,8 +22,8 @@ bool WriteAllOf(int fd, std::string_view bytes) {
 bool WriteAt(int fd, uint64_t at, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t w = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                               static_cast<off_t>(at + done));
+    const ssize_t w =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     done += static_cast<size_t>(w);

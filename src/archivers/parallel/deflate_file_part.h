@@ -36,7 +36,6 @@ struct FilePart {
 // Writes the new file `partPath` as an archive of one entry `storedName`, the regular file
 // `hostPath` deflated at `level` on `threads` threads. On failure the part is removed.
 FilePart DeflateFileToPart(const std::string& hostPath, const std::string& storedName, int level,
-                           size_t threads, const std::string& partPath,
-                           const StopAsked& stop = {});
+                           size_t threads, const std::string& partPath, const StopAsked& stop = {});
 
 }  // namespace archivers

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <iostream>
 
-#include "archivers/parallel/deflate_file_part.h"
 #include "archivers/info_zip/tools.h"
+#include "archivers/parallel/deflate_file_part.h"
 #include "archivers/parallel/parallel_create.h"
-#include "archivers/programs/session.h"
 #include "archivers/parallel/zip_merge.h"
 #include "archivers/parallel/zip_part_runs.h"
 #include "archivers/programs/exit_codes.h"
+#include "archivers/programs/session.h"
 
 namespace archivers {
 namespace {
@@ -134,8 +134,9 @@ LargeFilesRun CreateWithLargeFiles(const Session& s, const ArchivePath& archive,
     std::vector<std::string> parts;
     for (size_t k = 0; k < starts.size(); ++k) {
       parts.push_back(dir + "/part" + std::to_string(++made) + ".zip");
-      jobs[k] = ZipPartJob(zipOptions, parts.back(), names, stretch.begin + starts[k],
-                           stretch.begin + (k + 1 < starts.size() ? starts[k + 1] : stretchSizes.size()));
+      jobs[k] =
+          ZipPartJob(zipOptions, parts.back(), names, stretch.begin + starts[k],
+                     stretch.begin + (k + 1 < starts.size() ? starts[k + 1] : stretchSizes.size()));
       if (k > 0) jobs[k].heldOutput = parts.back() + ".out";
     }
     const PartsOutcome outcome =

@@ -34,11 +34,10 @@ struct LargeFilesRun {
 
 // Makes the archive when a file of it is deflated here: the caller has checked that it is
 // new and the action is an add or update. Every temporary file is gone when it returns.
-LargeFilesRun CreateWithLargeFiles(const Session& s, const ArchivePath& archive,
-                                        const Tool& zip,
-                                        const std::vector<std::string>& zipOptions,
-                                        const std::vector<std::string>& names,
-                                        const std::vector<std::string>& hostPaths,
-                                        const std::vector<uint64_t>& sizes, size_t cores);
+LargeFilesRun CreateWithLargeFiles(const Session& s, const ArchivePath& archive, const Tool& zip,
+                                   const std::vector<std::string>& zipOptions,
+                                   const std::vector<std::string>& names,
+                                   const std::vector<std::string>& hostPaths,
+                                   const std::vector<uint64_t>& sizes, size_t cores);
 
 }  // namespace archivers

@@ -117,9 +117,11 @@ GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const 
   if (!options.empty() && !overwrite) return result;  // flattened, or asked about
   std::vector<CentralEntry> entries;
   if (!ReadCentralDirectory(archive.host, entries)) return result;
-  if (const auto comment = ArchiveComment(archive.host); !comment || !comment->empty()) return result;
+  if (const auto comment = ArchiveComment(archive.host); !comment || !comment->empty())
+    return result;
   for (const CentralEntry& e : entries) {
-    if ((e.encrypted() && s.Password() == nullptr) || IsLink(e) || !PlainPath(e.name, e.madeBy)) return result;
+    if ((e.encrypted() && s.Password() == nullptr) || IsLink(e) || !PlainPath(e.name, e.madeBy))
+      return result;
   }
   size_t cores = 1;
   std::string error;
@@ -198,8 +200,8 @@ GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const 
     const std::string dirsOut = scratch + "/dirs";
     ::mkdir(dirsOut.c_str(), 0700);
     const GroupsOutcome attributes = RunUnzipGroups(
-        unzip, env, dirsOut, {{{"unzip", "-qq", archiveArg, "*/"}, scratch + "/dirs.out"}},
-        signals, [](size_t) {});
+        unzip, env, dirsOut, {{{"unzip", "-qq", archiveArg, "*/"}, scratch + "/dirs.out"}}, signals,
+        [](size_t) {});
     for (const std::string& dir : announced) {
       struct stat st {};
       if (attributes.interrupted != 0 || ::lstat((dirsOut + "/" + dir).c_str(), &st) != 0) break;

@@ -7,14 +7,14 @@
 #include <iostream>
 #include <thread>
 
-#include "archivers/programs/exit_codes.h"
 #include "archivers/info_zip/tools.h"
 #include "archivers/parallel/parallel_create.h"
-#include "archivers/programs/session.h"
 #include "archivers/parallel/unzip_group_runs.h"
 #include "archivers/parallel/unzip_groups.h"
-#include "archivers/zip_layout.h"
 #include "archivers/parallel/zip_part_runs.h"
+#include "archivers/programs/exit_codes.h"
+#include "archivers/programs/session.h"
+#include "archivers/zip_layout.h"
 
 namespace archivers {
 namespace {
@@ -65,7 +65,8 @@ std::string GroupLinesShown(std::string_view output, bool firstGroup) {
   return shown;
 }
 
-std::string CombinedVerdict(const std::vector<std::string>& outputs, const std::vector<int>& codes) {
+std::string CombinedVerdict(const std::vector<std::string>& outputs,
+                            const std::vector<int>& codes) {
   const std::string name = outputs.empty() ? std::string() : HeadingName(outputs.front());
   if (std::all_of(codes.begin(), codes.end(), [](int c) { return c == 0; })) {
     return std::string(kAllGood) + "compressed data of " + name + ".\n";
@@ -84,7 +85,8 @@ GroupedTest TestInGroups(const Session& s, const ArchivePath& archive, const std
   std::vector<CentralEntry> entries;
   if (!ReadCentralDirectory(archive.host, entries)) return result;
   // A comment comes with every heading, and a question for a password from any group.
-  if (const auto comment = ArchiveComment(archive.host); !comment || !comment->empty()) return result;
+  if (const auto comment = ArchiveComment(archive.host); !comment || !comment->empty())
+    return result;
   const bool encrypted = std::any_of(entries.begin(), entries.end(),
                                      [](const CentralEntry& e) { return e.encrypted(); });
   if (encrypted && s.Password() == nullptr) return result;
@@ -112,12 +114,12 @@ GroupedTest TestInGroups(const Session& s, const ArchivePath& archive, const std
   result.ran = true;
   std::vector<std::string> outputs;
   HeldSignals signals;
-  const GroupsOutcome outcome = RunUnzipGroups(
-      unzip, ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip), {}, jobs, signals,
-      [&](size_t k) {
-        outputs.push_back(ReadWhole(jobs[k].output));
-        std::cout << GroupLinesShown(outputs.back(), k == 0) << std::flush;
-      });
+  const GroupsOutcome outcome =
+      RunUnzipGroups(unzip, ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip), {},
+                     jobs, signals, [&](size_t k) {
+                       outputs.push_back(ReadWhole(jobs[k].output));
+                       std::cout << GroupLinesShown(outputs.back(), k == 0) << std::flush;
+                     });
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   if (outcome.interrupted != 0) {

@@ -19,7 +19,7 @@ std::string GroupLinesShown(std::string_view output, bool firstGroup);
 std::string CombinedVerdict(const std::vector<std::string>& outputs, const std::vector<int>& codes);
 
 struct GroupedTest {
-  bool ran = false;  // false: one unzip is to run
+  bool ran = false;   // false: one unzip is to run
   int unzipCode = 0;  // the groups' combined exit code, when they ran
   int failCode = 0;   // nonzero: they could not run to the end, and this is ours
 };

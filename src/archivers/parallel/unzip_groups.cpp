@@ -50,8 +50,8 @@ void StartAtDirectories(std::vector<size_t>& starts, const std::vector<std::stri
   const size_t reach = names.size() / starts.size() / 8;
   for (size_t k = 1; k < starts.size(); ++k) {
     const size_t low = std::max(starts[k - 1] + 1, starts[k] > reach ? starts[k] - reach : 0);
-    const size_t high = std::min(k + 1 < starts.size() ? starts[k + 1] - 1 : names.size() - 1,
-                                 starts[k] + reach);
+    const size_t high =
+        std::min(k + 1 < starts.size() ? starts[k + 1] - 1 : names.size() - 1, starts[k] + reach);
     size_t best = starts[k];
     size_t bestCut = DirectoriesCut(spans, names[best], best);
     for (size_t d = 1; bestCut > 0 && d <= reach; ++d) {

@@ -77,8 +77,9 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   if (!s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
   const UnzipName name(archive.host);
   if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
-  const GroupedTest grouped = test ? TestInGroups(s, archive, unzip, name.arg())
-                                   : ExtractInGroups(s, archive, unzip, name.arg(), options, target);
+  const GroupedTest grouped = test
+                                  ? TestInGroups(s, archive, unzip, name.arg())
+                                  : ExtractInGroups(s, archive, unzip, name.arg(), options, target);
   if (grouped.ran) {
     return grouped.failCode != 0 ? grouped.failCode
                                  : MapUnzipExit(grouped.unzipCode, FactsOf(archive));
