@@ -8,6 +8,8 @@
 
 #include "archivers/archive_reads.h"
 #include "archivers/info_zip/unzip_name.h"
+#include "archivers/parallel/parallel_extract.h"
+#include "archivers/parallel/parallel_test.h"
 #include "archivers/programs/extract_guard.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/switches.h"
@@ -77,6 +79,13 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   if (!s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
   const UnzipName name(archive.host);
   if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
+  const GroupedTest grouped = test
+                                  ? TestInGroups(s, archive, unzip, name.arg())
+                                  : ExtractInGroups(s, archive, unzip, name.arg(), options, target);
+  if (grouped.ran) {
+    return grouped.failCode != 0 ? grouped.failCode
+                                 : MapUnzipExit(grouped.unzipCode, FactsOf(archive));
+  }
   ToolRun run;
   run.program = unzip;
   run.argv = {"unzip"};
