@@ -191,6 +191,46 @@ TEST_F(PkunzipInGroups, ExtractsTheTreeOneRunMakesWithItsScreen) {
   EXPECT_EQ(Tree(src / "FOUR", false), Tree(src / "ONE", false));
 }
 
+TEST_F(PkunzipInGroups, ModesFollowTheUmaskAsInOneRun) {
+  const mode_t before = ::umask(027);
+  const Result one = Extract(1, {"-d"}, "ONE");
+  const Result four = Extract(4, {"-d"}, "FOUR");
+  ::umask(before);
+  ASSERT_EQ(four.exitCode, archivers::kExitGood) << four.output;
+  EXPECT_EQ(Runs(), 5u);
+  EXPECT_EQ(four.output, one.output);
+  const std::string tree = Tree(src / "ONE");
+  EXPECT_NE(tree.find("./tree/d0/plain4 f 640 "), std::string::npos) << tree;
+  EXPECT_NE(tree.find("./tree/d0 d 750 "), std::string::npos) << tree;
+  EXPECT_EQ(Tree(src / "FOUR"), tree);
+}
+
+TEST_F(PkunzipInGroups, EntriesTheGuardHoldsBackRunOnce) {
+  // A folder of the target that is a link out of it: what would go through it is held back.
+  TempDir outside;
+  MakeDir(src / "OUT");
+  MakeDir(src / "OUT/tree");
+  ASSERT_EQ(::symlink(outside.path().c_str(), (src / "OUT/tree/d2").c_str()), 0);
+  const Result r = Extract(4, {"-d"}, "OUT");
+  EXPECT_EQ(Runs(), 1u) << r.output;
+  EXPECT_EQ(r.exitCode, archivers::kExitWarning) << r.output;
+  EXPECT_EQ(Tree(outside.path()), "");
+  EXPECT_TRUE(Exists(src / "OUT/tree/d0/plain4"));
+}
+
+TEST_F(PkunzipInGroups, APasswordReachesEveryGroup) {
+  ASSERT_EQ(RunProgram("zip", {"-qr", "-P", "pw", "LOCKED.ZIP", "tree"}, In(src.path())).exitCode,
+            0);
+  ASSERT_EQ(::rename((src / "LOCKED.ZIP").c_str(), archive().c_str()), 0);
+  const Result one = Extract(1, {"-d", "-spw"}, "ONE");
+  ASSERT_EQ(one.exitCode, archivers::kExitGood) << one.output;
+  const Result four = Extract(4, {"-d", "-spw"}, "FOUR");
+  ASSERT_EQ(four.exitCode, archivers::kExitGood) << four.output;
+  EXPECT_EQ(Runs(), 5u);
+  EXPECT_EQ(four.output, one.output);
+  EXPECT_EQ(Tree(src / "FOUR"), Tree(src / "ONE"));
+}
+
 TEST_F(PkunzipInGroups, ExtractionThatCouldAskOrFlattensRunsOnce) {
   ASSERT_EQ(Extract(4, {"-d"}, "OUT").exitCode, archivers::kExitGood);
   const struct {

@@ -13,14 +13,15 @@
 #include <thread>
 #include <unordered_map>
 
+#include "archivers/archive_reads.h"
 #include "archivers/info_zip/tools.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/parallel/unzip_group_runs.h"
 #include "archivers/parallel/unzip_groups.h"
 #include "archivers/parallel/zip_part_runs.h"
 #include "archivers/programs/exit_codes.h"
+#include "archivers/programs/extract_guard.h"
 #include "archivers/programs/session.h"
-#include "archivers/archive_reads.h"
 
 namespace archivers {
 namespace {
@@ -28,8 +29,6 @@ namespace {
 constexpr std::string_view kHeading = "Archive:  ";
 constexpr std::string_view kCreating = "   creating: ";
 constexpr size_t kActionWidth = 13;  // "  inflating: ", " extracting: " and the like
-constexpr uint32_t kUnixLink = 0120000;
-constexpr uint32_t kTypeBits = 0170000;
 constexpr uint16_t kMadeOnUnix = 3;
 
 // Whether `line` is unzip's line for the entry `name`.
@@ -56,10 +55,6 @@ bool PlainPath(const std::string& name, uint16_t madeBy) {
     if (slash == std::string::npos) return true;
     start = slash + 1;
   }
-}
-
-bool IsLink(const CentralEntry& e) {
-  return (e.madeBy >> 8) == kMadeOnUnix && ((e.externalAttributes >> 16) & kTypeBits) == kUnixLink;
 }
 
 std::string ReadWhole(const std::string& path) {
@@ -111,8 +106,10 @@ std::string ExtractLinesShown(std::string_view output, const std::vector<std::st
 
 GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const std::string& unzip,
                             const std::string& archiveArg, const std::vector<std::string>& options,
-                            const std::string& target) {
+                            const std::string& target, const ExtractGuard& guard) {
   GroupedTest result;
+  // What the guard holds back is left out by the one run's -x.
+  if (!guard.refused.empty()) return result;
   const bool overwrite = options == std::vector<std::string>{"-o"};
   if (!options.empty() && !overwrite) return result;  // flattened, or asked about
   std::vector<CentralEntry> entries;
@@ -120,7 +117,8 @@ GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const 
   if (const auto comment = ArchiveComment(archive.host); !comment || !comment->empty())
     return result;
   for (const CentralEntry& e : entries) {
-    if ((e.encrypted() && s.Password() == nullptr) || IsLink(e) || !PlainPath(e.name, e.madeBy))
+    if ((e.encrypted() && s.Password() == nullptr) || IsLinkEntry(e) ||
+        !PlainPath(e.name, e.madeBy))
       return result;
   }
   size_t cores = 1;

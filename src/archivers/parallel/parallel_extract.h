@@ -14,6 +14,7 @@
 namespace archivers {
 
 struct ArchivePath;
+struct ExtractGuard;
 struct Session;
 
 // One group's output as part of one run's: a later group's heading goes, and a line
@@ -25,9 +26,10 @@ std::string ExtractLinesShown(std::string_view output, const std::vector<std::st
 // Extracts in groups when that applies and pays: `options` are unzip's (-o alone may come
 // with the directories kept), `target` the host directory unzip runs in. Not run when
 // entries would be asked about (a file already there without -o, -n, -f), flattened, are
-// links, or would be renamed by unzip.
+// links, would be renamed by unzip, or are held back by `guard`. The caller settles what
+// the runs made by the guard, as after one run.
 GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const std::string& unzip,
                             const std::string& archiveArg, const std::vector<std::string>& options,
-                            const std::string& target);
+                            const std::string& target, const ExtractGuard& guard);
 
 }  // namespace archivers

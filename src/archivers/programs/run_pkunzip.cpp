@@ -72,16 +72,18 @@ bool PrepareTarget(const Session& s, const std::string& dosTarget, std::string& 
 }
 
 // unzip <options> <archive>, options before the archive name as unzip wants them, run in
-// the target directory so that it shows the names it writes as they are stored.
+// the target directory so that it shows the names it writes as they are stored. An
+// extraction leaves out what `guard` holds back; a test has no guard.
 int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std::string>& options,
-             const std::string& target, bool test, const std::vector<std::string>& after = {}) {
+             const std::string& target, const ExtractGuard* guard) {
+  const bool test = guard == nullptr;
   std::string unzip;
   if (!s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
   const UnzipName name(archive.host);
   if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
-  const GroupedTest grouped = test
-                                  ? TestInGroups(s, archive, unzip, name.arg())
-                                  : ExtractInGroups(s, archive, unzip, name.arg(), options, target);
+  const GroupedTest grouped =
+      test ? TestInGroups(s, archive, unzip, name.arg())
+           : ExtractInGroups(s, archive, unzip, name.arg(), options, target, *guard);
   if (grouped.ran) {
     return grouped.failCode != 0 ? grouped.failCode
                                  : MapUnzipExit(grouped.unzipCode, FactsOf(archive));
@@ -91,7 +93,10 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   run.argv = {"unzip"};
   run.argv.insert(run.argv.end(), options.begin(), options.end());
   run.argv.push_back(name.arg());
-  run.argv.insert(run.argv.end(), after.begin(), after.end());
+  if (guard != nullptr) {
+    const std::vector<std::string> held = ExclusionArgs(*guard);
+    run.argv.insert(run.argv.end(), held.begin(), held.end());
+  }
   run.workDir = target;
   run.env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
   // unzip shows names with controls as they are but for ESC; on a terminal its lines
@@ -126,7 +131,7 @@ int RunPkunzip(const Session& s, const CommandLine& line) {
   ArchivePath archive;
   int code = 0;
   if (!ResolveArchive(s, line.operands[0], true, archive, code)) return code;
-  if (sw.test) return RunUnzip(s, archive, {"-t"}, {}, true);
+  if (sw.test) return RunUnzip(s, archive, {"-t"}, {}, nullptr);
 
   std::string target = s.paths.HostCurrentDir();
   if (line.operands.size() == 2 && !PrepareTarget(s, line.operands[1], target, code)) return code;
@@ -142,14 +147,14 @@ int RunPkunzip(const Session& s, const CommandLine& line) {
                   "cannot read the directory of " + archive.dosName + "; repair it first");
   }
   const ExtractGuard guard = PlanExtraction(target, entries, !sw.restorePaths);
-  const std::vector<std::string> held = ExclusionArgs(guard);
   if (guard.refused.size() == entries.size() && !entries.empty()) {
     std::vector<std::string> said;
     SettleExtraction(guard, UserUmask(), said);
     for (const std::string& note : said) s.Tell(note);
     return s.Fail(kExitNoFiles, "nothing of " + archive.dosName + " can be extracted there");
   }
-  code = RunUnzip(s, archive, options, target, false, held);
+  // Settled after the grouped runs as after one: modes follow the umask either way.
+  code = RunUnzip(s, archive, options, target, &guard);
   std::vector<std::string> said;
   const size_t changed = SettleExtraction(guard, UserUmask(), said);
   for (const std::string& note : said) s.Tell(note);
