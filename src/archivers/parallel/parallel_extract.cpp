@@ -1,7 +1,6 @@
 #include "archivers/parallel/parallel_extract.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,11 +9,13 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
 #include "archivers/archive_reads.h"
 #include "archivers/info_zip/tools.h"
+#include "archivers/info_zip/work_dir.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/parallel/unzip_group_runs.h"
 #include "archivers/parallel/unzip_groups.h"
@@ -167,8 +168,9 @@ GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const 
     made.paths.push_back(path);
   }
 
-  std::string scratch = (std::filesystem::temp_directory_path() / "pkunzip-XXXXXX").string();
-  if (::mkdtemp(scratch.data()) == nullptr) {
+  std::optional<WorkDir> work(std::in_place, std::filesystem::temp_directory_path().string(),
+                              "pkunzip");
+  if (!work->ok()) {
     made.Undo();
     return result;
   }
@@ -179,7 +181,7 @@ GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const 
     jobs[k].argv.push_back(archiveArg);
     jobs[k].argv.insert(jobs[k].argv.end(), (*groups)[k].patterns.begin(),
                         (*groups)[k].patterns.end());
-    jobs[k].output = scratch + "/group" + std::to_string(k + 1) + ".out";
+    jobs[k].output = work->File("group" + std::to_string(k + 1) + ".out");
   }
   result.ran = true;
   const std::vector<std::string> env =
@@ -195,11 +197,11 @@ GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const 
   // The announced directories as one unzip leaves them: it sets their modes and times at
   // its end, by its own rules, which an unzip of them alone into the scratch applies.
   if (outcome.allRan && !announced.empty()) {
-    const std::string dirsOut = scratch + "/dirs";
+    const std::string dirsOut = work->File("dirs");
     ::mkdir(dirsOut.c_str(), 0700);
     const GroupsOutcome attributes = RunUnzipGroups(
-        unzip, env, dirsOut, {{{"unzip", "-qq", archiveArg, "*/"}, scratch + "/dirs.out"}}, signals,
-        [](size_t) {});
+        unzip, env, dirsOut, {{{"unzip", "-qq", archiveArg, "*/"}, work->File("dirs.out")}},
+        signals, [](size_t) {});
     for (const std::string& dir : announced) {
       struct stat st {};
       if (attributes.interrupted != 0 || ::lstat((dirsOut + "/" + dir).c_str(), &st) != 0) break;
@@ -210,8 +212,7 @@ GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const 
     }
     if (attributes.interrupted != 0) outcome.interrupted = attributes.interrupted;
   }
-  std::error_code ec;
-  std::filesystem::remove_all(scratch, ec);
+  work.reset();
   if (outcome.interrupted != 0) {
     result.failCode = kExitFailed;  // the signal ends us as we return
   } else if (!outcome.allRan) {

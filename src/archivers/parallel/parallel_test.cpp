@@ -1,20 +1,21 @@
 #include "archivers/parallel/parallel_test.h"
 
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
+#include "archivers/archive_reads.h"
 #include "archivers/info_zip/tools.h"
+#include "archivers/info_zip/work_dir.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/parallel/unzip_group_runs.h"
 #include "archivers/parallel/unzip_groups.h"
 #include "archivers/parallel/zip_part_runs.h"
 #include "archivers/programs/exit_codes.h"
 #include "archivers/programs/session.h"
-#include "archivers/archive_reads.h"
 
 namespace archivers {
 namespace {
@@ -102,14 +103,15 @@ GroupedTest TestInGroups(const Session& s, const ArchivePath& archive, const std
   const auto groups = SplitForUnzip(names, packed, cores);
   if (!groups) return result;
 
-  std::string dir = (std::filesystem::temp_directory_path() / "pkunzip-XXXXXX").string();
-  if (::mkdtemp(dir.data()) == nullptr) return result;
+  std::optional<WorkDir> work(std::in_place, std::filesystem::temp_directory_path().string(),
+                              "pkunzip");
+  if (!work->ok()) return result;
   std::vector<GroupJob> jobs(groups->size());
   for (size_t k = 0; k < jobs.size(); ++k) {
     jobs[k].argv = {"unzip", "-t", archiveArg};
     jobs[k].argv.insert(jobs[k].argv.end(), (*groups)[k].patterns.begin(),
                         (*groups)[k].patterns.end());
-    jobs[k].output = dir + "/group" + std::to_string(k + 1) + ".out";
+    jobs[k].output = work->File("group" + std::to_string(k + 1) + ".out");
   }
   result.ran = true;
   std::vector<std::string> outputs;
@@ -120,8 +122,7 @@ GroupedTest TestInGroups(const Session& s, const ArchivePath& archive, const std
                        outputs.push_back(ReadWhole(jobs[k].output));
                        std::cout << GroupLinesShown(outputs.back(), k == 0) << std::flush;
                      });
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  work.reset();
   if (outcome.interrupted != 0) {
     result.failCode = kExitFailed;  // the signal ends us as we return
   } else if (!outcome.allRan) {

@@ -13,30 +13,17 @@
 #include <cstring>
 #include <utility>
 
-#include "archivers/info_zip/spawn.h"
+#include "archivers/parallel/child_runs.h"
 #include "host/fd.h"
-#include "host/monotonic_clock.h"
 #include "host/write_all.h"
 
 namespace archivers {
 namespace {
 
-constexpr int kHeld[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int64_t kKillGraceMs = 2000;
-
-sigset_t HeldSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kHeld) sigaddset(&set, s);
-  return set;
-}
-
-struct Run {
-  pid_t pid = -1;
-  host::Fd pidFd;
+// What a run still has to read on its stdin.
+struct Feed {
   host::Fd in;
   size_t fed = 0;
-  bool exited = false;
 };
 
 // A held output file, on the screen.
@@ -53,13 +40,15 @@ void ShowFile(const std::string& path) {
 
 std::string Describe(size_t index, int status) {
   const std::string which = "zip (part " + std::to_string(index + 1) + ")";
-  if (WIFEXITED(status)) return which + " ended with exit code " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return which + " was ended by signal " + std::to_string(WTERMSIG(status));
+  if (WIFEXITED(status))
+    return which + " ended with exit code " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status))
+    return which + " was ended by signal " + std::to_string(WTERMSIG(status));
   return which + " ended abnormally";
 }
 
-bool Spawn(const std::string& program, const std::vector<std::string>& env, const PartJob& job,
-           Run& run, std::string& error) {
+bool StartPart(const std::string& program, const std::vector<std::string>& env, const PartJob& job,
+               ChildRun& run, Feed& feed, std::string& error) {
   host::Fd inRead, inWrite;
   if (!host::MakePipe(inRead, inWrite)) {
     error = std::strerror(errno);
@@ -67,35 +56,21 @@ bool Spawn(const std::string& program, const std::vector<std::string>& env, cons
   }
   host::Fd out;
   if (!job.heldOutput.empty()) {
-    out.Reset(::open(job.heldOutput.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    out = OpenHeldOutput(job.heldOutput);
     if (!out.Valid()) {
       error = std::strerror(errno);
       return false;
     }
   }
-  SpawnSpec spec;
+  SpawnSpec spec = RunSpec();
   spec.stdinFd = inRead.get();
   spec.outputFd = out.get();
-  // zip gets the signals we hold, in their default state, and SIGPIPE, which we ignore.
-  spec.defaults = HeldSet();
-  sigaddset(&spec.defaults, SIGPIPE);
-  spec.clearMask = true;
-  const int rc = Spawn(program, job.argv, env, spec, run.pid, run.pidFd);
-  inRead.Close();
-  out.Close();
-  if (rc != 0) {
-    run.pid = -1;
-    error = std::strerror(rc);
-    return false;
-  }
-  run.in = std::move(inWrite);
-  ::fcntl(run.in.get(), F_SETFL, O_NONBLOCK);
-  if (job.feed.empty()) run.in.Close();
-  if (!run.pidFd.Valid()) {
-    error = std::string("cannot watch it: ") + std::strerror(errno);
-    return false;
-  }
-  return true;
+  const bool started = StartRun(program, job.argv, env, spec, run, error);
+  if (run.pid < 0) return false;
+  feed.in = std::move(inWrite);
+  ::fcntl(feed.in.get(), F_SETFL, O_NONBLOCK);
+  if (job.feed.empty()) feed.in.Close();
+  return started;
 }
 
 }  // namespace
@@ -131,21 +106,18 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
                          const std::vector<PartJob>& jobs, HeldSignals& signals,
                          const PartDone& done) {
   PartsOutcome outcome;
-  std::vector<Run> runs(jobs.size());
-  int64_t killAt = -1;  // SIGTERM sent to every run; SIGKILL follows at this time
+  std::vector<ChildRun> runs(jobs.size());
+  std::vector<Feed> feeds(jobs.size());
+  RunsStop stopping(runs);
   auto stop = [&](std::string problem) {
     if (outcome.problem.empty()) outcome.problem = std::move(problem);
-    if (killAt >= 0) return;
-    for (Run& r : runs) {
-      if (r.pid > 0 && !r.exited) ::kill(r.pid, SIGTERM);
-    }
-    killAt = host::MonotonicMs() + kKillGraceMs;
+    stopping.Start(SIGTERM);
   };
 
   std::fflush(nullptr);
-  for (size_t i = 0; i < jobs.size() && killAt < 0; ++i) {
+  for (size_t i = 0; i < jobs.size() && !stopping.started(); ++i) {
     std::string error;
-    if (!Spawn(program, env, jobs[i], runs[i], error)) {
+    if (!StartPart(program, env, jobs[i], runs[i], feeds[i], error)) {
       stop("cannot start zip (part " + std::to_string(i + 1) + "): " + error);
     }
   }
@@ -159,77 +131,55 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
     slots.clear();
     fds.push_back({signals.fd(), POLLIN, 0});
     for (size_t i = 0; i < runs.size(); ++i) {
-      Run& r = runs[i];
-      if (r.pid > 0 && !r.exited && r.pidFd.Valid()) {
-        fds.push_back({r.pidFd.get(), POLLIN, 0});
+      if (runs[i].pid > 0 && !runs[i].exited && runs[i].pidFd.Valid()) {
+        fds.push_back({runs[i].pidFd.get(), POLLIN, 0});
         slots.emplace_back(i, false);
       }
-      if (r.in.Valid()) {
-        fds.push_back({r.in.get(), POLLOUT, 0});
+      if (feeds[i].in.Valid()) {
+        fds.push_back({feeds[i].in.get(), POLLOUT, 0});
         slots.emplace_back(i, true);
       }
     }
     if (slots.empty()) break;
 
-    int timeout = -1;
-    if (killAt >= 0 && killAt != INT64_MAX) {
-      const int64_t now = host::MonotonicMs();
-      if (now >= killAt) {
-        for (Run& r : runs) {
-          if (r.pid > 0 && !r.exited) ::kill(r.pid, SIGKILL);
-        }
-        killAt = INT64_MAX;  // nothing more to send; wait for the exits
-        continue;
-      }
-      timeout = static_cast<int>(killAt - now);
-    }
-    const int ready = ::poll(fds.data(), fds.size(), timeout);
+    const int ready = ::poll(fds.data(), fds.size(), stopping.PollTimeout());
     if (ready < 0 && errno != EINTR) {
       stop(std::string("cannot wait for zip: ") + std::strerror(errno));
       break;  // the runs still going are killed and reaped below
     }
     if (ready <= 0) continue;
 
-    if (fds[0].revents != 0 && killAt < 0 && signals.Take() != 0) stop("interrupted");
+    if (fds[0].revents != 0 && !stopping.started() && signals.Take() != 0) stop("interrupted");
     for (size_t k = 0; k < slots.size(); ++k) {
       if (fds[k + 1].revents == 0) continue;
       const auto [i, isInput] = slots[k];
-      Run& r = runs[i];
       if (!isInput) {
         int status = 0;
-        if (::waitpid(r.pid, &status, WNOHANG) == r.pid) {
-          r.exited = true;
-          r.pidFd.Close();
-          if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) stop(Describe(i, status));
+        if (Reap(runs[i], status) && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+          stop(Describe(i, status));
         }
       } else {
+        Feed& f = feeds[i];
         const std::string& feed = jobs[i].feed;
-        const ssize_t w = ::write(r.in.get(), feed.data() + r.fed, feed.size() - r.fed);
-        if (w > 0) r.fed += static_cast<size_t>(w);
+        const ssize_t w = ::write(f.in.get(), feed.data() + f.fed, feed.size() - f.fed);
+        if (w > 0) f.fed += static_cast<size_t>(w);
         // All written, or zip stopped reading (EPIPE): its exit says which.
-        if ((w < 0 && errno != EAGAIN && errno != EINTR) || r.fed == feed.size()) r.in.Close();
+        if ((w < 0 && errno != EAGAIN && errno != EINTR) || f.fed == feed.size()) f.in.Close();
       }
     }
     // A failed run's screen would only be shown again by the one zip after.
-    while (killAt < 0 && shown < runs.size() && runs[shown - 1].exited && runs[shown].exited) {
+    while (!stopping.started() && shown < runs.size() && runs[shown - 1].exited &&
+           runs[shown].exited) {
       ShowFile(jobs[shown++].heldOutput);
     }
-    while (killAt < 0 && handed < runs.size() && runs[handed].exited) {
+    while (!stopping.started() && handed < runs.size() && runs[handed].exited) {
       std::string error;
       if (!done(handed++, error)) stop(error);
     }
   }
 
-  for (Run& r : runs) {
-    r.in.Close();
-    r.pidFd.Close();
-    if (r.pid > 0 && !r.exited) {  // a run we could not watch, or could wait for no more
-      ::kill(r.pid, SIGKILL);
-      int status = 0;
-      while (::waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }
-  }
+  for (Feed& f : feeds) f.in.Close();
+  KillAndReapRest(runs);
   // A Ctrl+C reaches the runs and us at once; their deaths are not the failure then.
   outcome.interrupted = signals.Take();
   outcome.allGood = outcome.problem.empty() && outcome.interrupted == 0 && handed == runs.size();
