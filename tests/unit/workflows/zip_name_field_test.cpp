@@ -4,7 +4,7 @@
 
 #include "support/virtual_pc.h"
 #include "ui/toolkit.h"
-#include "ui/zip_name_field.h"
+#include "workflows/zip_name_field.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ struct ZipNameField : ::testing::TestWithParam<int> {
   vpc::VirtualPc v{{.mode = GetParam()}};
   std::string name = "OLD.ZIP";
   bool Run() {
-    return v.Run([&] { EnterZipName(*v.ui, name); });
+    return v.Run([&] { workflows::EnterZipName(*v.ui, name); });
   }
   int box() const { return GetParam() == 7 ? Black : Cyan; }
 };

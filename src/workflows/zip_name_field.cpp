@@ -1,9 +1,11 @@
-#include "ui/zip_name_field.h"
+#include "workflows/zip_name_field.h"
 
 #include "ui/line_input.h"
 #include "ui/toolkit.h"
 
-namespace ui {
+namespace workflows {
+
+using namespace ui;
 
 namespace {
 constexpr size_t kZipNameLimit = 12;
@@ -43,4 +45,4 @@ void EnterZipName(Ui& ui, std::string& name) {
   con.Window(kWholeScreen);
 }
 
-}  // namespace ui
+}  // namespace workflows
