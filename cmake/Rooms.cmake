@@ -4,7 +4,7 @@ set(VELMORE_PC_ROOMS pc)
 set(VELMORE_ZIP_ROOMS zip)
 set(VELMORE_HOST_ROOMS host)
 set(VELMORE_ARCHIVER_ROOMS archivers)
-set(VELMORE_PROGRAM_ROOMS ui picker app order_form workflows help defaults_editor comments)
+set(VELMORE_PROGRAM_ROOMS ui picker app order_form workflows help defaults_editor comments screens)
 
 # Sets out to the .cpp files of the named rooms under root/src, their subfolders included.
 function(velmore_room_sources out root)
