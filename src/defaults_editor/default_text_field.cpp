@@ -21,10 +21,7 @@ void EnterDefaultText(app::App& app, int slot) {
   if (slot < app::PkzipPath || slot > app::StampFilespec) return;
   ui::Ui& ui = app.ui;
   pc::Console& con = ui.con();
-  ui::ClearArea(ui, kFieldFrame, ui.VideoMode == 7 ? ui::Black : ui::Blue);
-  con.Window(ui::kWholeScreen);
-  con.TextColor(ui::Brown);
-  ui::DrawFrame(ui, kFieldFrame);
+  ui::DrawBox(ui, kFieldFrame, ui.VideoMode == 7 ? ui::Black : ui::Blue, ui::Brown);
   con.TextColor(ui::Yellow);
   ui::WriteAt(ui, 35, 4, kTitle);
   ui::WriteAt(ui, 21, 5, kBrackets);

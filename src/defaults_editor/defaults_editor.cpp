@@ -74,10 +74,7 @@ struct Editor {
     c.TextBackground(Black);
     c.ClrScr();
     const int box = Mono() ? Black : Blue;
-    ClearArea(ui, kEditorBox, box);
-    c.Window(kWholeScreen);
-    c.TextColor(LightCyan);
-    DrawFrame(ui, kEditorBox);
+    DrawBox(ui, kEditorBox, box, LightCyan);
     c.TextColor(White);
     WriteAt(ui, kTitleCol, kEditorBox.top, kTitle);
     for (int n = 1; n <= kRowCount; ++n) {

@@ -21,10 +21,7 @@ void EnterPassword(app::App& app) {
   const std::string kept = password;
 
   ui::ClearArea(ui, kFieldCover, ui::Black);
-  ui::ClearArea(ui, kFieldFrame, ui::Red);
-  con.Window(ui::kWholeScreen);
-  con.TextColor(ui::White);
-  ui::DrawFrame(ui, kFieldFrame);
+  ui::DrawBox(ui, kFieldFrame, ui::Red, ui::White);
   ui::WriteAt(ui, 23, 4, kTitle);
   ui::WriteAt(ui, 35, 5, kBrackets);
   con.TextColor(ui::White);

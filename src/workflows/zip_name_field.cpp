@@ -19,10 +19,7 @@ constexpr Rect kFieldInside{26, 6, 56, 10};
 void EnterZipName(Ui& ui, std::string& name) {
   pc::Console& con = ui.con();
   const bool mono = ui.VideoMode == 7;
-  ClearArea(ui, kFieldFrame, mono ? Black : Cyan);
-  con.Window(kWholeScreen);
-  con.TextColor(White);
-  DrawFrame(ui, kFieldFrame);
+  DrawBox(ui, kFieldFrame, mono ? Black : Cyan, White);
   con.TextColor(Yellow);
   WriteAt(ui, 34, 4, kTitle);
 
