@@ -9,6 +9,7 @@
 #include "comments/comment_batch.h"
 #include "comments/stamp_texts.h"
 #include "comments_fixture.h"
+#include "support/expect_frame.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ TEST_F(BatchTest, OneArchiveShowsTheProgressBoxAndWaitsAfterTheStamp) {
   EXPECT_EQ(v.Text(16, 1, 50), "**** WORKING...... SEARCHING FOR COMMENT FILE ****");
   EXPECT_EQ(v.Attr(16, 1), A(11, 0));
   // The box, white, from column 21 to 60 and row 4 to 6.
-  EXPECT_EQ(v.Char(21, 4), 213);
-  EXPECT_EQ(v.Char(60, 4), 184);
-  EXPECT_EQ(v.Char(21, 5), 179);
-  EXPECT_EQ(v.Char(60, 5), 179);
-  EXPECT_EQ(v.Char(21, 6), 212);
-  EXPECT_EQ(v.Char(60, 6), 190);
+  vpc::ExpectFrame(v, {21, 4, 60, 6});
   EXPECT_EQ(v.Attr(40, 4), A(15, 0));
   EXPECT_EQ(v.Text(28, 5, 21), "PROCESSING:   ONE.ZIP");
   EXPECT_EQ(v.Attr(28, 5), A(11, 0));

@@ -5,6 +5,7 @@
 
 #include "defaults_editor/default_text_field.h"
 #include "defaults_editor/password_field.h"
+#include "support/expect_frame.h"
 #include "support/virtual_pc.h"
 #include "ui/toolkit.h"
 
@@ -61,10 +62,7 @@ TEST_P(FieldInMode, DefaultTextBoxWaitsInAWhiteField) {
   const int back = mono() ? Black : Blue;
   v.Type("C:");
   ASSERT_FALSE(v.Run([&] { defaults_editor::EnterDefaultText(*v.app, app::PkzipPath); }));
-  EXPECT_EQ(v.Char(20, 4), 213);
-  EXPECT_EQ(v.Char(60, 4), 184);
-  EXPECT_EQ(v.Char(20, 6), 212);
-  EXPECT_EQ(v.Char(60, 6), 190);
+  vpc::ExpectFrame(v, {20, 4, 60, 6});
   EXPECT_EQ(v.Attr(20, 4), A(Brown, back));
   EXPECT_EQ(v.Attr(60, 6), A(Brown, back));
   EXPECT_EQ(v.Text(35, 4, 10), "ENTER TEXT");
@@ -100,8 +98,7 @@ TEST_P(FieldInMode, DefaultTextBoxIsClearedToBlackAfterwards) {
 TEST_P(FieldInMode, PasswordBoxShowsAsterisksOnRed) {
   v.Type("s3 cret");
   ASSERT_FALSE(v.Run([&] { defaults_editor::EnterPassword(*v.app); }));
-  EXPECT_EQ(v.Char(21, 3), 213);
-  EXPECT_EQ(v.Char(63, 6), 190);
+  vpc::ExpectFrame(v, {21, 3, 63, 6});
   EXPECT_EQ(v.Attr(21, 3), A(White, Red));
   EXPECT_EQ(v.Text(23, 4, 38), " Please -ENTER- PASSWORD  MAX(12 CHAR)");
   EXPECT_EQ(v.Attr(23, 4), A(White, Red));

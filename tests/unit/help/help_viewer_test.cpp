@@ -10,6 +10,7 @@
 #include "help/help_section.h"
 #include "help/help_texts.h"
 #include "help/help_viewer.h"
+#include "support/expect_frame.h"
 #include "support/virtual_pc.h"
 #include "ui/key_codes.h"
 #include "ui/toolkit.h"
@@ -99,12 +100,7 @@ struct MonoHelpTest : HelpRig, ::testing::Test {
 };
 
 void ExpectBox(vpc::VirtualPc& v, uint8_t keyLineAttr) {
-  EXPECT_EQ(v.Char(16, 3), 213);
-  EXPECT_EQ(v.Char(66, 3), 184);
-  EXPECT_EQ(v.Char(16, 21), 212);
-  EXPECT_EQ(v.Char(66, 21), 190);
-  EXPECT_EQ(v.Char(16, 12), 179);
-  EXPECT_EQ(v.Char(66, 12), 179);
+  vpc::ExpectFrame(v, {16, 3, 66, 21});
   EXPECT_EQ(v.Attr(16, 3), A(15, 3));
   EXPECT_EQ(v.Attr(66, 21), A(15, 3));
   EXPECT_EQ(v.Text(39, 3, 4), "HELP");
