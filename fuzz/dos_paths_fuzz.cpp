@@ -35,7 +35,7 @@ bool Within(const std::string& path, const std::string& root) {
 }
 
 struct Tree {
-  dostest::TempTree tmp;
+  support::TempDir tmp{"dos"};
   std::string c = tmp / "c";
   std::string d = tmp / "d";
   host::PosixFiles files;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -28,16 +29,11 @@ const char* const kDown = "\x1b[B";
 // velmore started in an empty directory of its own, which is also its PkzipPath (no
 // settings file): the help file and the archivers are the ones installed beside velmore.
 struct HelpDefaultsRun : ::testing::Test {
-  fs::path dir;
+  // An 8.3 name: a long one is seen through an alias that changes as other names come and
+  // go beside it, and the stored paths would then lead nowhere.
+  support::TempDir scratch;
+  fs::path dir{scratch.path()};
   std::unique_ptr<e2e::PtyTerminal> term;
-
-  HelpDefaultsRun() {
-    // An 8.3 name: a long one is seen through an alias that changes as other names come and
-    // go beside it, and the stored paths would then lead nowhere.
-    std::string tmpl = (fs::temp_directory_path() / "veXXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-  }
-  ~HelpDefaultsRun() override { fs::remove_all(dir); }
 
   void Start() {
     term = std::make_unique<e2e::PtyTerminal>();

@@ -14,12 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "e2e/process_run.h"
 #include "e2e/pty_terminal.h"
+#include "support/process_run.h"
+#include "support/temp_dir.h"
 #include "version.h"
 
 namespace e2e {
 namespace {
+
+using support::ProcessResult;
+using support::RunProcess;
+using support::RunWithOurEnv;
+using support::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -81,8 +87,8 @@ class Installed : public ::testing::Test {
     EXPECT_EQ(WEXITSTATUS(*status), 0);
   }
 
-  ScratchDir stage_{"install"};
-  ScratchDir user_;  // an 8.3 name, so its DOS path stays the same for the whole run
+  TempDir stage_{"install"};
+  TempDir user_;  // an 8.3 name, so its DOS path stays the same for the whole run
   std::string root_;
   PtyTerminal term_;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+#include "support/temp_dir.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -19,14 +20,9 @@ namespace fs = std::filesystem;
 constexpr int kStartMs = 10000;
 
 struct MenuRun : ::testing::Test {
-  fs::path dir;
+  support::TempDir scratch;
+  fs::path dir{scratch.path()};
   e2e::PtyTerminal term;
-
-  MenuRun() {
-    std::string tmpl = (fs::temp_directory_path() / "veXXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-  }
-  ~MenuRun() override { fs::remove_all(dir); }
 
   void Start() {
     std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace support {
 
 struct ProcessResult {
   int exitCode = -1;  // -1 when a signal ended it or it could not be started
@@ -21,20 +21,4 @@ ProcessResult RunWithOurEnv(const std::vector<std::string>& argv,
                             const std::vector<std::string>& extraEnv = {},
                             const std::string& dir = {});
 
-// A fresh directory, removed with its contents at the end: /tmp/velmore-<label>-XXXXXX, or
-// with no label /tmp/vmXXXXXX, a plain 8.3 name whose DOS path no other directory of /tmp
-// can change (a long name's alias depends on its neighbours).
-class ScratchDir {
- public:
-  explicit ScratchDir(const std::string& label = {});
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace e2e
+}  // namespace support

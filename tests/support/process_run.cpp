@@ -1,4 +1,4 @@
-#include "e2e/process_run.h"
+#include "support/process_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,13 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <stdexcept>
 #include <string_view>
 
 extern char** environ;
 
-namespace e2e {
+namespace support {
 
 namespace {
 
@@ -121,18 +119,4 @@ ProcessResult RunWithOurEnv(const std::vector<std::string>& argv,
   return RunProcess(argv, env, dir);
 }
 
-ScratchDir::ScratchDir(const std::string& label) {
-  std::string tmpl = label.empty() ? std::string("/tmp/vmXXXXXX")
-                                   : (std::filesystem::temp_directory_path() /
-                                      ("velmore-" + label + "-XXXXXX"))
-                                         .string();
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-}  // namespace e2e
+}  // namespace support
