@@ -3,7 +3,6 @@
 // the result must lie within the root of the drive it names, the current directory must
 // stay on its drive, and every name a search gives must be an 8.3 name, once per search.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,6 @@
 // velmore refuses to start, with a clear message and the terminal untouched, when the
 // machine gives it nothing it can work in.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <filesystem>

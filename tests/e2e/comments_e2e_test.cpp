@@ -1,14 +1,11 @@
 // The real velmore in a pseudo-terminal stamping, stripping and typing archive comments,
 // judged by the real unzip.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 

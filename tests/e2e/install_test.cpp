@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -16,6 +15,7 @@
 
 #include "e2e/pty_terminal.h"
 #include "support/process_run.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "version.h"
 
@@ -72,10 +72,7 @@ class Installed : public ::testing::Test {
   void Spit(const std::string& name, const std::string& bytes) {
     std::ofstream(user_ / name, std::ios::binary) << bytes;
   }
-  std::string Slurp(const std::string& name) {
-    std::ifstream in(user_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  std::string Slurp(const std::string& name) { return support::ReadFile(user_ / name); }
 
   void Quit() {
     Press("6");
@@ -125,9 +122,7 @@ TEST_F(Installed, TheMovedTreeFindsItsOwnFiles) {
 // is the one F10 shows.
 TEST_F(Installed, F10ShowsTheMainMenuHelpFromTheInstalledHelpFile) {
   const fs::path help = root_ + "/share/velmore/velmore.hlp";
-  std::ifstream in(help, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), {}};
-  in.close();
+  std::string text = support::ReadFile(help);
   const std::string marker = "**main menu**\r\n";
   const size_t at = text.find(marker);
   ASSERT_NE(at, std::string::npos);

@@ -1,6 +1,5 @@
 // The real velmore in a pseudo-terminal: the main menu, the DOS shell and quitting.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

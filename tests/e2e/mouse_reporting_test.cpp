@@ -2,7 +2,6 @@
 // monochrome it does not, so the user's own text selection must keep working, and the
 // main menu must not invite clicks.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>

@@ -3,7 +3,6 @@
 // and the terminal given back as it was found.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <filesystem>

@@ -1,14 +1,11 @@
 // The real velmore in a pseudo-terminal running the real archivers from the workflow menus,
 // with a temporary directory as every path of its settings file.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>

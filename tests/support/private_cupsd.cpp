@@ -1,4 +1,5 @@
 #include "support/private_cupsd.h"
+#include "support/read_file.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -14,7 +15,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace vpc {
@@ -169,10 +169,7 @@ bool PrivateCupsd::Start(std::string& error) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      std::ifstream log(dir_ / "log/error_log");
-      std::stringstream s;
-      s << log.rdbuf();
-      error = "cupsd ended at start: " + s.str();
+      error = "cupsd ended at start: " + support::ReadFile(dir_ / "log/error_log");
       return false;
     }
     if (std::chrono::steady_clock::now() > deadline) {
@@ -232,10 +229,7 @@ std::vector<std::string> PrivateCupsd::Captured(const char* prefix) const {
   for (const auto& e : fs::directory_iterator(jobs_, ec)) {
     std::string name = e.path().filename().string();
     if (name.compare(0, len, prefix) != 0) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    found.emplace_back(std::atoi(name.c_str() + len), s.str());
+    found.emplace_back(std::atoi(name.c_str() + len), support::ReadFile(e.path()));
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> out;

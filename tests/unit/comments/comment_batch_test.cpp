@@ -3,13 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "comments/comment_batch.h"
 #include "comments/stamp_texts.h"
 #include "comments_fixture.h"
 #include "support/expect_frame.h"
+#include "support/read_file.h"
 
 namespace {
 
@@ -153,8 +153,7 @@ TEST_F(BatchTest, TheShippedSampleCommentStandsInOnlyForAMissingSamcomTxt) {
     std::filesystem::remove(ZipPath("A.ZIP"));
   }
   // What was shipped is read, never written.
-  std::ifstream in(v.installDir() / "samcom.txt", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Shipped sample.\r\n");
+  EXPECT_EQ(support::ReadFile(v.installDir() / "samcom.txt"), "Shipped sample.\r\n");
 }
 
 TEST_F(BatchTest, ACommentHoldingTheSignatureIsRefusedWithoutTheBox) {
