@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <thread>
 
@@ -90,12 +91,13 @@ bool PrivateCupsd::Available(std::string& why) {
 }
 
 bool PrivateCupsd::Start(std::string& error) {
-  std::string tmpl = (fs::temp_directory_path() / "velmore-cups-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) {
-    error = "mkdtemp failed";
+  try {
+    scratch_.emplace("cups");
+  } catch (const std::exception& e) {
+    error = e.what();
     return false;
   }
-  dir_ = tmpl;
+  dir_ = scratch_->path();
   socket_ = dir_ / "cups.sock";
   jobs_ = dir_ / "jobs";
   const fs::perms rx = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -197,13 +199,7 @@ void PrivateCupsd::Stop() {
   pid_ = -1;
 }
 
-PrivateCupsd::~PrivateCupsd() {
-  Stop();
-  if (!dir_.empty()) {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-}
+PrivateCupsd::~PrivateCupsd() { Stop(); }
 
 bool PrivateCupsd::Tool(const std::vector<std::string>& argv, std::string& output) {
   return Run(argv, Server(), output);

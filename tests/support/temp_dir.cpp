@@ -14,10 +14,10 @@ namespace support {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir(std::string_view label) {
-  std::string tmpl = label.empty()
-                         ? std::string("/tmp/vmXXXXXX")
-                         : (fs::temp_directory_path() / ("velmore-" + std::string(label) + "-XXXXXX")).string();
+TempDir::TempDir(std::string_view label, const std::string& parent) {
+  const fs::path base = parent.empty() ? fs::temp_directory_path() : fs::path(parent);
+  std::string tmpl = label.empty() ? std::string("/tmp/vmXXXXXX")
+                                   : (base / ("velmore-" + std::string(label) + "-XXXXXX")).string();
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed for " + tmpl);
   path_ = fs::canonical(tmpl).string();
 }

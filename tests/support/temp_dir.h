@@ -7,10 +7,11 @@ namespace support {
 
 class TempDir {
  public:
-  // With a label: velmore-<label>-XXXXXX in the temporary directory. Without one:
-  // /tmp/vmXXXXXX, an 8.3 name below an 8.3 name, whose DOS path no neighbour in /tmp can
-  // change (a long name's alias depends on the names beside it). The path is canonical.
-  explicit TempDir(std::string_view label = {});
+  // With a label: velmore-<label>-XXXXXX in parent, by default the temporary directory.
+  // Without one: /tmp/vmXXXXXX, an 8.3 name below an 8.3 name, whose DOS path no neighbour
+  // in /tmp can change (a long name's alias depends on the names beside it). The path is
+  // canonical.
+  explicit TempDir(std::string_view label = {}, const std::string& parent = {});
   // Gives back the owner's rights first, so read-only parts a test made go too; links are
   // removed, never followed.
   ~TempDir();
