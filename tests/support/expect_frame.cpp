@@ -20,7 +20,8 @@ void ExpectFrame(const VirtualPc& v, const pc::Rect& f) {
   };
   for (const Cell& c : cells) {
     if (c.glyph == ui::kFrameVertical && !hasSides) continue;
-    EXPECT_EQ(v.Char(c.col, c.row), c.glyph) << "frame cell at column " << c.col << ", row " << c.row;
+    EXPECT_EQ(v.Char(c.col, c.row), c.glyph)
+        << "frame cell at column " << c.col << ", row " << c.row;
   }
 }
 

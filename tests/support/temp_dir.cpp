@@ -16,17 +16,19 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir(std::string_view label, const std::string& parent) {
   const fs::path base = parent.empty() ? fs::temp_directory_path() : fs::path(parent);
-  std::string tmpl = label.empty() ? std::string("/tmp/vmXXXXXX")
-                                   : (base / ("velmore-" + std::string(label) + "-XXXXXX")).string();
+  std::string tmpl = label.empty()
+                         ? std::string("/tmp/vmXXXXXX")
+                         : (base / ("velmore-" + std::string(label) + "-XXXXXX")).string();
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed for " + tmpl);
   path_ = fs::canonical(tmpl).string();
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(path_, ec); it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (!it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  for (auto it = fs::recursive_directory_iterator(path_, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_symlink(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
   fs::remove_all(path_, ec);
 }
