@@ -48,10 +48,7 @@ void DrawFrameScreen(app::App& app, const WorkflowMenu& menu, const WorkflowHand
   con.Window(kWholeScreen);
   con.TextBackground(Black);
   con.ClrScr();
-  ClearArea(ui, {21, 2, 61, 9}, boxBackground);
-  con.Window(kWholeScreen);
-  con.TextColor(LightCyan);
-  DrawFrame(ui, {21, 2, 61, 9});
+  DrawBox(ui, {21, 2, 61, 9}, boxBackground, LightCyan);
   con.TextColor(Yellow);
   WriteAt(ui, menu.titleCol, 2, menu.title);
 

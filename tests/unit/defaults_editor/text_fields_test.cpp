@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/default_text_field.h"
-#include "app/password_field.h"
+#include "defaults_editor/default_text_field.h"
+#include "defaults_editor/password_field.h"
+#include "support/expect_frame.h"
 #include "support/virtual_pc.h"
 #include "ui/toolkit.h"
 
@@ -47,7 +48,7 @@ TEST(EnterDefaultText, StoresTheTypedValueCleanedAndPadded) {
     vpc::VirtualPc v;
     v.app->defaults[c.slot] = Padded("OLD");
     v.Type(c.typed + "\r");
-    ASSERT_TRUE(v.Run([&] { app::EnterDefaultText(*v.app, c.slot); }));
+    ASSERT_TRUE(v.Run([&] { defaults_editor::EnterDefaultText(*v.app, c.slot); }));
     EXPECT_EQ(v.app->defaults[c.slot], c.value.size() < 36 ? Padded(c.value) : c.value);
   }
 }
@@ -60,11 +61,8 @@ struct FieldInMode : ::testing::TestWithParam<int> {
 TEST_P(FieldInMode, DefaultTextBoxWaitsInAWhiteField) {
   const int back = mono() ? Black : Blue;
   v.Type("C:");
-  ASSERT_FALSE(v.Run([&] { app::EnterDefaultText(*v.app, app::PkzipPath); }));
-  EXPECT_EQ(v.Char(20, 4), 213);
-  EXPECT_EQ(v.Char(60, 4), 184);
-  EXPECT_EQ(v.Char(20, 6), 212);
-  EXPECT_EQ(v.Char(60, 6), 190);
+  ASSERT_FALSE(v.Run([&] { defaults_editor::EnterDefaultText(*v.app, app::PkzipPath); }));
+  vpc::ExpectFrame(v, {20, 4, 60, 6});
   EXPECT_EQ(v.Attr(20, 4), A(Brown, back));
   EXPECT_EQ(v.Attr(60, 6), A(Brown, back));
   EXPECT_EQ(v.Text(35, 4, 10), "ENTER TEXT");
@@ -86,7 +84,7 @@ TEST_P(FieldInMode, DefaultTextBoxWaitsInAWhiteField) {
 
 TEST_P(FieldInMode, DefaultTextBoxIsClearedToBlackAfterwards) {
   v.Type("C:\\X\r");
-  ASSERT_TRUE(v.Run([&] { app::EnterDefaultText(*v.app, app::PkzipPath); }));
+  ASSERT_TRUE(v.Run([&] { defaults_editor::EnterDefaultText(*v.app, app::PkzipPath); }));
   for (int row = 4; row <= 7; ++row) {
     EXPECT_EQ(v.Text(5, row, 66), std::string(66, ' ')) << row;
     EXPECT_EQ(v.Attr(5, row) >> 4, Black) << row;
@@ -99,9 +97,8 @@ TEST_P(FieldInMode, DefaultTextBoxIsClearedToBlackAfterwards) {
 
 TEST_P(FieldInMode, PasswordBoxShowsAsterisksOnRed) {
   v.Type("s3 cret");
-  ASSERT_FALSE(v.Run([&] { app::EnterPassword(*v.app); }));
-  EXPECT_EQ(v.Char(21, 3), 213);
-  EXPECT_EQ(v.Char(63, 6), 190);
+  ASSERT_FALSE(v.Run([&] { defaults_editor::EnterPassword(*v.app); }));
+  vpc::ExpectFrame(v, {21, 3, 63, 6});
   EXPECT_EQ(v.Attr(21, 3), A(White, Red));
   EXPECT_EQ(v.Text(23, 4, 38), " Please -ENTER- PASSWORD  MAX(12 CHAR)");
   EXPECT_EQ(v.Attr(23, 4), A(White, Red));
@@ -120,7 +117,7 @@ TEST_P(FieldInMode, PasswordBoxShowsAsterisksOnRed) {
 
 TEST_P(FieldInMode, PasswordBoxIsClearedToBlackAfterwards) {
   v.Type("pw\r");
-  ASSERT_TRUE(v.Run([&] { app::EnterPassword(*v.app); }));
+  ASSERT_TRUE(v.Run([&] { defaults_editor::EnterPassword(*v.app); }));
   for (int row = 1; row <= 7; ++row) {
     EXPECT_EQ(v.Text(19, row, 47), std::string(47, ' ')) << row;
     EXPECT_EQ(v.Attr(19, row) >> 4, Black) << row;
@@ -155,7 +152,7 @@ TEST(EnterPassword, SetsThePasswordInForceAndTheStoredOne) {
     v.app->vars.CurrentPassword = "OLDPASS";
     v.app->defaults[app::Password] = "STORED";
     v.Type(c.typed + "\r");
-    ASSERT_TRUE(v.Run([&] { app::EnterPassword(*v.app); }));
+    ASSERT_TRUE(v.Run([&] { defaults_editor::EnterPassword(*v.app); }));
     EXPECT_EQ(v.app->vars.CurrentPassword, c.password);
     EXPECT_EQ(v.app->defaults[app::Password], c.password);
   }

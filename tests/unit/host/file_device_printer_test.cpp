@@ -1,37 +1,29 @@
 // LPT1 on a file and on a device: what reaches them, and when they are not ready.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "host/device_printer.h"
 #include "host/file_printer.h"
 #include "host/spooled_printer.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir : ::testing::Test {
-  fs::path dir;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "velmore-lpt-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-  }
-  ~TempDir() override { fs::remove_all(dir); }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+using support::ReadFile;
+
+struct InTempDir : ::testing::Test {
+  support::TempDir scratch{"lpt"};
+  fs::path dir{scratch.path()};
 };
 
 void PrintJob(pc::Printer& p, std::initializer_list<std::string_view> parts) {
@@ -40,7 +32,7 @@ void PrintJob(pc::Printer& p, std::initializer_list<std::string_view> parts) {
   p.Close();
 }
 
-using FilePrinterTest = TempDir;
+using FilePrinterTest = InTempDir;
 
 TEST_F(FilePrinterTest, JobsAreAppendedWholeAtTheirClose) {
   const fs::path out = dir / "printed.txt";
@@ -50,10 +42,10 @@ TEST_F(FilePrinterTest, JobsAreAppendedWholeAtTheirClose) {
   p.Open();
   p.Write("one\r\n");
   p.Write("two\r\n");
-  EXPECT_EQ(Read(out), "before\r\n");  // nothing until the device is closed
+  EXPECT_EQ(ReadFile(out), "before\r\n");  // nothing until the device is closed
   p.Close();
   PrintJob(p, {"three\r\n"});
-  EXPECT_EQ(Read(out), "before\r\none\r\ntwo\r\nthree\r\n");
+  EXPECT_EQ(ReadFile(out), "before\r\none\r\ntwo\r\nthree\r\n");
 }
 
 TEST_F(FilePrinterTest, ANewFileIsReadyAndAnEmptyJobWritesNothing) {
@@ -63,7 +55,7 @@ TEST_F(FilePrinterTest, ANewFileIsReadyAndAnEmptyJobWritesNothing) {
   EXPECT_FALSE(fs::exists(out));
   EXPECT_EQ(p.Status(), pc::kPrinterReady);
   PrintJob(p, {"x\r\n"});
-  EXPECT_EQ(Read(out), "x\r\n");
+  EXPECT_EQ(ReadFile(out), "x\r\n");
 }
 
 // Where another user could have planted the target, the jobs go nowhere rather than into
@@ -100,7 +92,7 @@ TEST_F(FilePrinterTest, NoLinkOfAnotherUsersDirectoryAndNoFileOfAnotherUserIsWri
     host::FilePrinter p(target.string());
     EXPECT_EQ(p.Status() == pc::kPrinterReady, c.written) << c.name;
     PrintJob(p, {"ORDER FORM\r\n"});
-    EXPECT_EQ(Read(c.link ? precious : target), c.written ? "root's own\nORDER FORM\r\n" : "root's own\n") << c.name;
+    EXPECT_EQ(ReadFile(c.link ? precious : target), c.written ? "root's own\nORDER FORM\r\n" : "root's own\n") << c.name;
     fs::remove_all(mine);
     fs::remove_all(theirs);
   }
@@ -115,7 +107,7 @@ TEST_F(FilePrinterTest, APathThatCannotBeOpenedIsNotReady) {
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
-using DevicePrinterTest = TempDir;
+using DevicePrinterTest = InTempDir;
 
 TEST_F(DevicePrinterTest, AFifoWithAReaderIsReadyAndGetsTheJob) {
   const fs::path fifo = dir / "lp";
@@ -154,7 +146,7 @@ TEST_F(DevicePrinterTest, NeitherMakesNorOverwritesAFile) {
   host::DevicePrinter regular(file.string());
   EXPECT_EQ(regular.Status(), host::kPrinterUnreachable);
   PrintJob(regular, {"XXXX"});
-  EXPECT_EQ(Read(file), "keep me");
+  EXPECT_EQ(ReadFile(file), "keep me");
 }
 
 TEST(DevicePrinter, ADeviceWithoutPrinterStatusIsReadyWhenItOpens) {

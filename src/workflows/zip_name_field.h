@@ -4,10 +4,10 @@
 
 #include "ui/ui_state.h"
 
-namespace ui {
+namespace workflows {
 
 // Reads the name as typed (possibly empty) into name. The box stays on the screen for the
 // caller's restore.
-void EnterZipName(Ui& ui, std::string& name);
+void EnterZipName(ui::Ui& ui, std::string& name);
 
-}  // namespace ui
+}  // namespace workflows

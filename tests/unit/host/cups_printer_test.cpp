@@ -14,6 +14,7 @@
 
 #include "host/cups_printer.h"
 #include "support/private_cupsd.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -112,20 +113,19 @@ TEST_F(CupsPrinterTest, WithoutLibcupsTheQueueIsNotReadyAndGetsNothing) {
 }
 
 TEST(CupsPrinterNoScheduler, IsNotReadyAtOnceAndSendsNothing) {
-  std::string tmpl = (fs::temp_directory_path() / "velmore-nocups-XXXXXX").string();
-  fs::path dir = mkdtemp(tmpl.data());
+  support::TempDir scratch{"nocups"};
+  const fs::path dir = scratch.path();
   PointCupsAt((dir / "cups.sock").string());
   host::CupsPrinter p("");
   auto start = Clock::now();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(p.Status(), host::kPrinterUnreachable);
   PrintJob(p, "lost\r\n");
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200));
-  fs::remove_all(dir);
 }
 
 TEST(CupsPrinterNoScheduler, ASchedulerThatNeverAnswersCostsOneTimeoutForFiveReads) {
-  std::string tmpl = (fs::temp_directory_path() / "velmore-mutecups-XXXXXX").string();
-  fs::path dir = mkdtemp(tmpl.data());
+  support::TempDir scratch{"mutecups"};
+  const fs::path dir = scratch.path();
   const fs::path sock = dir / "cups.sock";
   // A socket that takes connections into its backlog and never reads them.
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -143,7 +143,6 @@ TEST(CupsPrinterNoScheduler, ASchedulerThatNeverAnswersCostsOneTimeoutForFiveRea
   EXPECT_LT(took, std::chrono::milliseconds(2500));
   EXPECT_GE(took, std::chrono::milliseconds(200));
   close(fd);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "support/expect_frame.h"
 #include "support/virtual_pc.h"
 #include "ui/toolkit.h"
-#include "ui/zip_name_field.h"
+#include "workflows/zip_name_field.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ struct ZipNameField : ::testing::TestWithParam<int> {
   vpc::VirtualPc v{{.mode = GetParam()}};
   std::string name = "OLD.ZIP";
   bool Run() {
-    return v.Run([&] { EnterZipName(*v.ui, name); });
+    return v.Run([&] { workflows::EnterZipName(*v.ui, name); });
   }
   int box() const { return GetParam() == 7 ? Black : Cyan; }
 };
@@ -23,10 +24,7 @@ struct ZipNameField : ::testing::TestWithParam<int> {
 TEST_P(ZipNameField, DrawsItsBoxAndWaitsInTheField) {
   v.Type("AB");
   ASSERT_FALSE(Run());
-  EXPECT_EQ(v.Char(25, 4), 213);
-  EXPECT_EQ(v.Char(57, 4), 184);
-  EXPECT_EQ(v.Char(25, 10), 212);
-  EXPECT_EQ(v.Char(57, 10), 190);
+  vpc::ExpectFrame(v, {25, 4, 57, 10});
   EXPECT_EQ(v.Attr(25, 4), A(White, box()));
   EXPECT_EQ(v.Attr(25, 7), A(White, box()));
   EXPECT_EQ(v.Text(34, 4, 15), " ZIP  FILESPEC ");
@@ -58,7 +56,7 @@ TEST_P(ZipNameField, TakesTheNameAsTypedAndLeavesTheBox) {
   EXPECT_EQ(name, "my file.zipX");
   EXPECT_EQ(v.Text(36, 8, 12), "my file.zipX");
   EXPECT_FALSE(v.pc->video.CursorVisible());
-  EXPECT_EQ(v.Char(25, 4), 213);  // left for the caller's restore
+  vpc::ExpectFrame(v, {25, 4, 57, 10});  // left for the caller's restore
   EXPECT_EQ(v.pc->console.WindowLeft(), 0);
   EXPECT_EQ(v.pc->console.WindowBottom(), 24);
 }

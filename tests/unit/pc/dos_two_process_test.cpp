@@ -29,7 +29,7 @@ int RunListingChild(const std::string& dir, const std::string& outFile) {
 }
 
 TEST(DosAliasesAcrossProcesses, AgreeWithTheFirst) {
-  dostest::TempTree tree;
+  support::TempDir tree{"dos"};
   std::vector<std::string> names = {"My Long Name.zip", "My Long Other.zip", "readme.txt",
                                     "README.TXT",       "archive.tar.zip",   ".hidden.zip",
                                     "README~1.TXT",     "a b.txt",           "A B.TXT",

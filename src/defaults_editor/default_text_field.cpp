@@ -1,4 +1,4 @@
-#include "app/default_text_field.h"
+#include "defaults_editor/default_text_field.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "ui/line_input.h"
 #include "ui/toolkit.h"
 
-namespace app {
+namespace defaults_editor {
 
 namespace {
 constexpr size_t kTextLimit = 35;
@@ -17,14 +17,11 @@ constexpr ui::Rect kFieldFrame{20, 4, 60, 6};
 constexpr ui::Rect kFieldCover{5, 4, 70, 7};
 }  // namespace
 
-void EnterDefaultText(App& app, int slot) {
-  if (slot < PkzipPath || slot > StampFilespec) return;
+void EnterDefaultText(app::App& app, int slot) {
+  if (slot < app::PkzipPath || slot > app::StampFilespec) return;
   ui::Ui& ui = app.ui;
   pc::Console& con = ui.con();
-  ui::ClearArea(ui, kFieldFrame, ui.VideoMode == 7 ? ui::Black : ui::Blue);
-  con.Window(ui::kWholeScreen);
-  con.TextColor(ui::Brown);
-  ui::DrawFrame(ui, kFieldFrame);
+  ui::DrawBox(ui, kFieldFrame, ui.VideoMode == 7 ? ui::Black : ui::Blue, ui::Brown);
   con.TextColor(ui::Yellow);
   ui::WriteAt(ui, 35, 4, kTitle);
   ui::WriteAt(ui, 21, 5, kBrackets);
@@ -41,7 +38,7 @@ void EnterDefaultText(App& app, int slot) {
   if (value.empty()) {
     value = kept;
   } else {
-    const bool isPath = slot <= UnzipTargetPath;
+    const bool isPath = slot <= app::UnzipTargetPath;
     if (isPath) {
       std::string dosForm = pc::TypedFolderInDosForm(ui.pc.dos, value);
       if (dosForm.size() <= kTextLimit) value = std::move(dosForm);
@@ -57,4 +54,4 @@ void EnterDefaultText(App& app, int slot) {
   con.Window(ui::kWholeScreen);
 }
 
-}  // namespace app
+}  // namespace defaults_editor

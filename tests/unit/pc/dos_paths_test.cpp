@@ -11,7 +11,7 @@
 
 namespace {
 
-using dostest::TempTree;
+using support::TempDir;
 using pc::DosError;
 
 class DosPaths : public ::testing::Test {
@@ -35,7 +35,7 @@ class DosPaths : public ::testing::Test {
     ASSERT_EQ(dos->StartAt(tree / "c/WORK"), DosError::None);
   }
 
-  TempTree tree;
+  TempDir tree{"dos"};
   host::PosixFiles files;
   pc::DriveTable drives;
   std::unique_ptr<pc::Dos> dos;
@@ -54,7 +54,7 @@ TEST_F(DosPaths, StartsOnTheDriveWithTheLongestRoot) {
   ASSERT_EQ(nested.StartAt(tree / "c/My Documents/"), DosError::None);
   EXPECT_EQ(nested.CurrentDir(), "C:\\MYDOCU~1");
 
-  EXPECT_EQ(nested.StartAt(tree.root()), DosError::InvalidDrive);
+  EXPECT_EQ(nested.StartAt(tree.path()), DosError::InvalidDrive);
   EXPECT_EQ(nested.StartAt(tree / "c/NOSUCH"), DosError::PathNotFound);
   EXPECT_EQ(nested.CurrentDir(), "C:\\MYDOCU~1");
 }
@@ -192,7 +192,7 @@ TEST_F(DosPaths, ResolvesBothNamesOfACasePair) {
 }
 
 TEST(DosDirectoryCache, ResolvingDoesNotListUnchangedDirectoriesAgain) {
-  TempTree tree;
+  TempDir tree{"dos"};
   tree.File("c/X/Y/FILE.TXT");
   for (const char* d : {"c", "c/X", "c/X/Y"}) tree.Age(d);
   dostest::CountingFiles files;
@@ -219,7 +219,7 @@ TEST(DosDirectoryCache, ResolvingDoesNotListUnchangedDirectoriesAgain) {
 
 TEST(DosDirectoryCache, AStampThatIsNotSettledIsNotTrusted) {
   // Changes within one tick of the file system's clock can leave a stamp as it was.
-  TempTree tree;
+  TempDir tree{"dos"};
   tree.Dir("c");
   dostest::CountingFiles files;
   files.frozenStamp = pc::DirStamp{1, 2, 3, 4, /*settled=*/false};

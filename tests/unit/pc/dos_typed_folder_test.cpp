@@ -12,14 +12,14 @@
 namespace {
 
 TEST(TypedFolder, ALinuxPathOrALongNameBecomesItsDosFormAndAnythingElseStays) {
-  dostest::TempTree tree;
+  support::TempDir tree{"dos"};
   tree.Dir("start/Holiday Photos/Best of");
   tree.Dir("start/out");
   tree.Dir("other place");
   tree.File("start/a long file.txt");
   host::PosixFiles files;
   pc::DriveTable drives;
-  drives.roots[2] = tree.root();
+  drives.roots[2] = tree.path();
   drives.roots[3] = tree / "start";
   pc::Dos dos(files, drives);
   ASSERT_EQ(dos.StartAt(tree / "start"), pc::DosError::None);
@@ -32,7 +32,7 @@ TEST(TypedFolder, ALinuxPathOrALongNameBecomesItsDosFormAndAnythingElseStays) {
       {tree / "start/out", "D:\\OUT"},
       {tree / "start/Holiday Photos/", "D:\\HOLIDA~1\\"},
       {tree / "other place", "C:\\OTHERP~1"},
-      {tree.root(), "C:\\"},
+      {tree.path(), "C:\\"},
       // Long names, with the drive, the root and the final backslash as typed.
       {"Holiday Photos", "HOLIDA~1"},
       {"D:\\Holiday Photos\\Best of\\", "D:\\HOLIDA~1\\BESTOF~1\\"},

@@ -15,7 +15,7 @@
 
 namespace {
 
-using dostest::TempTree;
+using support::TempDir;
 using pc::DosError;
 using pc::OpenMode;
 
@@ -43,7 +43,7 @@ class DosFiles : public ::testing::Test {
     return out;
   }
 
-  TempTree tree;
+  TempDir tree{"dos"};
   host::PosixFiles files;
   pc::DriveTable drives;
   std::unique_ptr<pc::Dos> dos;

@@ -1,9 +1,11 @@
-#include "ui/zip_name_field.h"
+#include "workflows/zip_name_field.h"
 
 #include "ui/line_input.h"
 #include "ui/toolkit.h"
 
-namespace ui {
+namespace workflows {
+
+using namespace ui;
 
 namespace {
 constexpr size_t kZipNameLimit = 12;
@@ -17,10 +19,7 @@ constexpr Rect kFieldInside{26, 6, 56, 10};
 void EnterZipName(Ui& ui, std::string& name) {
   pc::Console& con = ui.con();
   const bool mono = ui.VideoMode == 7;
-  ClearArea(ui, kFieldFrame, mono ? Black : Cyan);
-  con.Window(kWholeScreen);
-  con.TextColor(White);
-  DrawFrame(ui, kFieldFrame);
+  DrawBox(ui, kFieldFrame, mono ? Black : Cyan, White);
   con.TextColor(Yellow);
   WriteAt(ui, 34, 4, kTitle);
 
@@ -43,4 +42,4 @@ void EnterZipName(Ui& ui, std::string& name) {
   con.Window(kWholeScreen);
 }
 
-}  // namespace ui
+}  // namespace workflows

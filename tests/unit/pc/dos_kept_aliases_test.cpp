@@ -48,7 +48,7 @@ struct Velmore {
 };
 
 TEST(KeptAliases, ASavedAliasNamesTheSameFolderWhateverComesBesideIt) {
-  dostest::TempTree tree;
+  support::TempDir tree{"dos"};
   tree.File("work/Family Letters/letter.txt");
   const std::string store = tree / "config";
   EXPECT_EQ(Velmore(tree / "work", store).Names("C:\\FAMILY~1\\LETTER.TXT"), "letter.txt");
@@ -79,9 +79,9 @@ TEST(KeptAliases, ASavedAliasNamesTheSameFolderWhateverComesBesideIt) {
 }
 
 TEST(KeptAliases, AMovedFolderKeepsItsAliasesAndANewOneAtItsPlaceDoesNot) {
-  dostest::TempTree tree;
+  support::TempDir tree{"dos"};
   struct statx sx {};
-  if (::statx(AT_FDCWD, tree.root().c_str(), 0, STATX_BTIME, &sx) != 0 ||
+  if (::statx(AT_FDCWD, tree.path().c_str(), 0, STATX_BTIME, &sx) != 0 ||
       !(sx.stx_mask & STATX_BTIME))
     GTEST_SKIP() << "the file system keeps no birth times: a moved folder is a new one";
   const std::string store = tree / "config";
@@ -158,7 +158,7 @@ TEST(KeptAliases, ATableTakesOnlyKeptAliasesThatStillFit) {
 }
 
 // Aliases a store that cannot be used still gives: unique, valid, stable for the run.
-void ExpectSoundAndStableForTheRun(const dostest::TempTree& tree, const std::string& store) {
+void ExpectSoundAndStableForTheRun(const support::TempDir& tree, const std::string& store) {
   Velmore run(tree / "work", store);
   EXPECT_EQ(run.Names("C:\\FAMILY~1"), "Family Letters");
   tree.Dir("work/Family Album");
@@ -176,7 +176,7 @@ void ExpectSoundAndStableForTheRun(const dostest::TempTree& tree, const std::str
 TEST(KeptAliases, AStoreThatCannotBeUsedLeavesTheAliasesToTheRun) {
   for (const char* fault : {"folder is a file", "store is a folder", "lock is a folder"}) {
     SCOPED_TRACE(fault);
-    dostest::TempTree tree;
+    support::TempDir tree{"dos"};
     tree.Dir("work/Family Letters");
     const std::string store = tree / "config";
     if (std::string(fault) == "folder is a file") tree.File("config");
@@ -193,7 +193,7 @@ TEST(KeptAliases, ACorruptStoreCountsAsEmptyAndIsMended) {
   for (const std::string& bytes :
        {std::string("\x00\xff garbage", 10), std::string("velmore aliases 1\nwrites 3\ndir 1 2"),
         std::string("velmore aliases 1\nwrites 1\ndir 0 0 0 0 99999999\n/\0", 46)}) {
-    dostest::TempTree tree;
+    support::TempDir tree{"dos"};
     tree.Dir("work/Family Letters");
     const std::string store = tree / "config";
     tree.File("config/.aliases", bytes);
@@ -230,7 +230,7 @@ int Spawn(std::vector<std::string> args, pid_t& pid) {
 // Four processes make names of one stem in one folder at once, each listing after every
 // name it made: a name has one alias in every listing of every process.
 TEST(KeptAliases, ProcessesThatChangeOneFolderAtOnceAgree) {
-  dostest::TempTree tree;
+  support::TempDir tree{"dos"};
   tree.Dir("work");
   const std::string store = tree / "config";
   std::vector<pid_t> pids(4);

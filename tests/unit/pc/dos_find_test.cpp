@@ -19,7 +19,7 @@
 
 namespace {
 
-using dostest::TempTree;
+using support::TempDir;
 using pc::DosError;
 
 struct Seen {
@@ -74,7 +74,7 @@ class DosFind : public ::testing::Test {
     return out;
   }
 
-  TempTree tree;
+  TempDir tree{"dos"};
   host::PosixFiles files;
   pc::DriveTable drives;
   std::unique_ptr<pc::Dos> dos;
