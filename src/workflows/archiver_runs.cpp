@@ -5,6 +5,7 @@
 #include "app/run_child.h"
 #include "picker/file_picker.h"
 #include "ui/toolkit.h"
+#include "workflows/command_tails.h"
 #include "workflows/frame_texts.h"
 
 namespace workflows {
@@ -61,7 +62,7 @@ void TestArchives(app::App& app, std::string_view dir) {
     const std::string& name = app.selection.SelectedNames[i];
     if (name.size() <= 4) continue;
     BlankScreen(app);
-    if (!app::RunChild(app, program, " -t " + std::string(dir) + name)) {
+    if (!app::RunChild(app, program, TestTail(app, dir, name))) {
       ErrorLine(ui);
       PressAnyKey(ui, PromptKind::Continue);
       break;
