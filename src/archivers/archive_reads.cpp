@@ -33,14 +33,14 @@ std::optional<uint64_t> FirstCutEntry(const std::string& path) {
   return zip::FirstCutEntry(file.source());
 }
 
-ArchiveCheck CheckArchive(const std::string& path) {
+ArchiveCheck CheckArchive(const std::string& path, CheckRules rules) {
   const ArchiveFile file(path);
   if (!file.ok()) {
     ArchiveCheck check;
     check.problem = "it cannot be read";
     return check;
   }
-  return zip::CheckArchive(file.source());
+  return zip::CheckArchive(file.source(), rules);
 }
 
 }  // namespace archivers

@@ -11,6 +11,7 @@
 namespace archivers {
 
 using zip::ArchiveCheck;
+using zip::CheckRules;
 using zip::CentralEntry;
 using zip::EntryClaim;
 
@@ -19,6 +20,6 @@ std::optional<EntryClaim> ClaimedEntries(const std::string& path);
 std::optional<std::string> ArchiveComment(const std::string& path);
 bool BeginsWithLocalHeader(const std::string& path);
 std::optional<uint64_t> FirstCutEntry(const std::string& path);
-ArchiveCheck CheckArchive(const std::string& path);
+ArchiveCheck CheckArchive(const std::string& path, CheckRules rules = {});
 
 }  // namespace archivers

@@ -14,8 +14,17 @@ struct ArchiveCheck {
   std::string problem;  // what is wrong, when not sound
   uint64_t entries = 0;
   bool encrypted = false;  // some entry is
+  bool cut = false;        // the file ends inside the archive's comment (when forgiving)
 };
 
-ArchiveCheck CheckArchive(const Source& file);
+// What a reading may forgive: bytes in front of the first entry (a self-extractor's
+// program, or an archive appended to one), which shift every offset alike, and bytes
+// after the end record. Every reader skips both; what the repair hands out has neither. A
+// forgiving reading also finds an end record whose comment the file cuts, to name the cut.
+struct CheckRules {
+  bool framingForgiven = false;
+};
+
+ArchiveCheck CheckArchive(const Source& file, CheckRules rules = {});
 
 }  // namespace zip
