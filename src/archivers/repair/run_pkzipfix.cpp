@@ -15,6 +15,8 @@
 #include "archivers/info_zip/unzip_name.h"
 #include "archivers/info_zip/work_dir.h"
 #include "archivers/programs/operations.h"
+#include "archivers/repair/tested_entries.h"
+#include "archivers/repair/whole_headers.h"
 #include "archivers/repair/zip_mend.h"
 
 namespace archivers {
@@ -72,6 +74,26 @@ std::string RecoveredText(uint64_t recovered, const std::optional<EntryClaim>& c
          entries(claim->count);
 }
 
+// "3 of 4 entries recovered whole; damaged: a.txt", from unzip -t's line for each entry of
+// the repaired archive; none when its lines cannot be told apart.
+std::optional<std::string> DamagedNames(const std::string& archive, const std::string& unzipOutput,
+                                        uint64_t entries, const std::optional<EntryClaim>& claim) {
+  constexpr size_t kNamed = 10;
+  std::vector<CentralEntry> all;
+  const std::optional<std::vector<size_t>> bad = DamagedEntries(unzipOutput, entries);
+  if (!bad || bad->empty() || !ReadCentralDirectory(archive, all) || all.size() != entries)
+    return std::nullopt;
+  const bool lost = claim && claim->count > entries;
+  const uint64_t held = lost ? claim->count : entries;
+  std::string text = std::to_string(entries - bad->size()) + " of " +
+                     (lost && !claim->exact ? "at least " : "") + std::to_string(held) +
+                     (held == 1 ? " entry" : " entries") + " recovered whole; damaged: ";
+  for (size_t i = 0; i < bad->size() && i < kNamed; ++i)
+    text += (i ? ", " : "") + all[(*bad)[i]].name;
+  if (bad->size() > kNamed) text += ", and " + std::to_string(bad->size() - kNamed) + " more";
+  return text;
+}
+
 // Info-ZIP's copy gets a central directory of our own, which must satisfy our strict
 // reading and unzip -t (encrypted entries cannot be tested without the password; their
 // headers have to do) before it is called good. The file is moved out only then.
@@ -84,7 +106,7 @@ int Finish(const Session& s, const WorkDir& work, const std::string& unzip, cons
     return s.Fail(e == pc::DosError::WriteFault ? kExitDiskFull : kExitCannotAccess,
                   DosErrorText(e, written));
   int code = kExitGood;
-  std::string verdict;
+  std::string verdict, damaged;
   const ArchiveCheck check = CheckArchive(result);
   if (!check.sound) {
     verdict = "but it fails its check: " + check.problem + ".";
@@ -95,7 +117,7 @@ int Finish(const Session& s, const WorkDir& work, const std::string& unzip, cons
     const UnzipName name(result);
     ToolRun run;
     run.program = unzip;
-    run.argv = {"unzip", "-tqq", name.arg()};
+    run.argv = {"unzip", "-t", name.arg()};
     run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Unzip);
     run.input = ToolRun::Input::Nothing;
     run.output = ToolRun::Output::Capture;
@@ -103,11 +125,14 @@ int Finish(const Session& s, const WorkDir& work, const std::string& unzip, cons
     const ToolResult test = RunTool(run);
     if (test.started && test.exitCode == 0) {
       verdict = "it passes its test.";
+    } else if (std::optional<std::string> names =
+                   test.started ? DamagedNames(result, test.output, check.entries, claim) : std::nullopt) {
+      damaged = std::move(*names);
     } else {
       std::cout << test.output;
       verdict = "but it still fails its test.";
-      code = kExitWarning;
     }
+    if (verdict != "it passes its test.") code = kExitWarning;
   }
   // Out of the work directory by the host's rename, which never replaces a file.
   if (const pc::DosError e = s.files.Rename(result, target); e != pc::DosError::None) {
@@ -115,6 +140,10 @@ int Finish(const Session& s, const WorkDir& work, const std::string& unzip, cons
   }
   const uint64_t recovered = check.sound ? check.entries : mended.entries;
   if (claim && recovered < claim->count) code = kExitWarning;
+  if (!damaged.empty()) {
+    std::cout << written << " written; " << damaged << std::endl;
+    return code;
+  }
   std::cout << written << " written with " << RecoveredText(recovered, claim) << " recovered; "
             << verdict << std::endl;
   return code;
@@ -149,6 +178,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   ::stat(archive.host.c_str(), &st);
   const uint64_t size = static_cast<uint64_t>(st.st_size);
   const std::optional<EntryClaim> claim = ClaimedEntries(archive.host);
+  const WholeHeaders originals = WholeHeaders::Of(archive.host);
 
   // -F asks only where the other parts of a split archive are: "q" gives up.
   const ToolResult fixed =
@@ -156,7 +186,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   MendedDirectory mended;
   // -F can end well with nothing in its archive, when the directory points nowhere.
   if (RunProblem("zip", fixed).empty() && fixed.exitCode == 0 && Exists(made) &&
-      MendCentralDirectory(made, UserUmask(), mended)) {
+      MendCentralDirectory(made, UserUmask(), mended, &originals)) {
     return Finish(s, work, unzip, made, mended, outHost, claim);
   }
   ::unlink(made.c_str());
@@ -187,7 +217,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
     return s.Fail(kExitArchiveError, archive.dosName + " could not be repaired (zip -FF exit " +
                                          std::to_string(salvage.exitCode) + ")");
   }
-  if (!MendCentralDirectory(made, UserUmask(), mended))
+  if (!MendCentralDirectory(made, UserUmask(), mended, &originals))
     return s.Fail(kExitArchiveError, "nothing in the archive could be saved");
   return Finish(s, work, unzip, made, mended, outHost, claim);
 }
