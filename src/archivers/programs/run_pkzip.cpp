@@ -10,6 +10,7 @@
 #include "archivers/programs/file_args.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/switches.h"
+#include "archivers/programs/typed_comment.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {
@@ -128,7 +129,7 @@ int EditComment(const Session& s, const ArchivePath& archive) {
             << std::endl;
   std::string comment;
   for (std::string line; std::getline(std::cin, line) && line != ".";) {
-    comment += line + "\n";
+    comment += CommentText(line) + "\n";
     if (std::cin.eof()) break;  // Ctrl+D after text on the line
   }
   if (comment.find_first_not_of("\r\n") == std::string::npos) {
