@@ -7,6 +7,7 @@
 
 #include "archivers/archive_reads.h"
 #include "archivers/info_zip/unzip_name.h"
+#include "archivers/info_zip/utf8_names.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/switches.h"
 #include "archivers/programs/test_verdict.h"
@@ -83,6 +84,7 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   run.argv.push_back(name.arg());
   run.workDir = target;
   run.env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
+  ExtractNamesAsStored(run.env);
   ArchiveCheck structure;
   if (test) {
     structure = CheckArchive(archive.host, {.framingForgiven = true});

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "archivers/archive_reads.h"
+#include "archivers/info_zip/utf8_names.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/programs/entry_match.h"
 #include "archivers/programs/file_args.h"
@@ -25,6 +26,8 @@ int RunZip(const Session& s, std::vector<std::string> args, const std::vector<st
   run.argv = {"zip"};
   run.argv.insert(run.argv.end(), args.begin(), args.end());
   run.env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Zip);
+  const Utf8Names utf8;
+  utf8.AddTo(run.env);
   run.input = ToolRun::Input::Feed;
   for (const std::string& name : names) run.feed += name + "\n";
   run.output = ToolRun::Output::Relay;  // zip writes each line of progress in two pieces
