@@ -18,7 +18,9 @@ TEST(CommentText, ControlKeysAreDroppedAndTabKept) {
       {"plain text", "plain text"},
       {"a\tb", "a\tb"},
       {"\x1b", ""},
-      {"before\x1b" "after", "beforeafter"},
+      {"before\x1b"
+       "after",
+       "beforeafter"},
       {"up\x1b[Adown\x1b[B", "updown"},
       {"f1\x1bOP f5\x1b[15~ end", "f1 f5 end"},
       {"bell\x07 ctrl\x01\x02 del\x7f\r", "bell ctrl del"},

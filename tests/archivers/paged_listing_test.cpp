@@ -40,8 +40,8 @@ TEST_F(PagedListing, StopsAfterEachScreenAndEscEndsIt) {
 }
 
 TEST_F(PagedListing, AnyKeyGoesOnToTheEnd) {
-  const Result r = RunInPty(Staged("pkzip.exe"), {"-v", "MANY.ZIP"}, dir.path(),
-                            {{kMore, "x"}, {kMore, "\r"}});
+  const Result r =
+      RunInPty(Staged("pkzip.exe"), {"-v", "MANY.ZIP"}, dir.path(), {{kMore, "x"}, {kMore, "\r"}});
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("entry160.txt"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("60 files"), std::string::npos) << r.output;

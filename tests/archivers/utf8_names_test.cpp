@@ -1,8 +1,8 @@
 // Names that are not ASCII go into an archive as UTF-8, flagged so that every reader
 // shows them as typed, and come out of it byte for byte; a name that is not valid UTF-8
 // keeps its bytes, unflagged.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <set>
 #include <sstream>
@@ -81,7 +81,7 @@ TEST(Utf8Names, CreateAndExtractKeepEveryNamesBytes) {
   const Result out = RunProgram(Staged("pkunzip.exe"), {"NAMES.ZIP", "OUT"}, o);
   ASSERT_EQ(out.exitCode, archivers::kExitGood) << out.output;
   EXPECT_EQ(Listed(dir / "OUT"), names);
-  for (const auto& row : table) 
+  for (const auto& row : table)
     EXPECT_EQ(ReadFile(dir / ("OUT/" + row.name)), "bytes of " + row.name);
 }
 

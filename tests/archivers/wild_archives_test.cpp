@@ -148,7 +148,8 @@ class WildArchives : public testing::Test {
     using archivers::kExitWarning;
     const std::string all = "with all ";
     std::vector<WildCase> cases = {
-        {"a symlink entry", Bytes("links.zip"), kExitGood, all, kExitGood, "", Kept::Everything, ""},
+        {"a symlink entry", Bytes("links.zip"), kExitGood, all, kExitGood, "", Kept::Everything,
+         ""},
         {"a read-only entry from a FAT host", Bytes("readonly.zip"), kExitGood, all, kExitGood, "",
          Kept::Everything, ""},
         {"backslash names from a FAT host", Bytes("backslash.zip"), kExitGood, all, kExitGood, "",
@@ -185,8 +186,8 @@ class WildArchives : public testing::Test {
     {
       std::string stub;
       for (int i = 0; i < 40; ++i) stub += "#!/bin/sh\necho not really a program\n";
-      cases.push_back({"a prefix before the first entry", stub + Bytes("links.zip"), kExitGood,
-                       all, kExitGood, "", Kept::Everything, ""});
+      cases.push_back({"a prefix before the first entry", stub + Bytes("links.zip"), kExitGood, all,
+                       kExitGood, "", Kept::Everything, ""});
     }
     {
       std::string b = Bytes("links.zip");
@@ -258,8 +259,9 @@ TEST_F(WildArchives, RepairOfAnIntactArchiveKeepsEveryHeader) {
     const auto described = [](const std::string& archive) {
       std::string kept;
       for (const std::string& line : Lines(RunProgram("zipinfo", {"-v", archive}, {}).output)) {
-        for (const char* key : {"operating system of origin", "file attributes",
-                                "extended local header", "file security status", "Central directory entry"}) {
+        for (const char* key :
+             {"operating system of origin", "file attributes", "extended local header",
+              "file security status", "Central directory entry"}) {
           if (line.find(key) != std::string::npos) kept += line + "\n";
         }
       }

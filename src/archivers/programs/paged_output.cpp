@@ -24,8 +24,8 @@ void WriteAll(std::string_view text) {
   }
 }
 
-// The prompt, then one key from stdin, with the echo and the line editing off while it is waited for. A
-// key that sends an escape sequence (an arrow, a function key) is not Esc.
+// The prompt, then one key from stdin, with the echo and the line editing off while it is waited
+// for. A key that sends an escape sequence (an arrow, a function key) is not Esc.
 int ReadKey(std::string_view prompt) {
   termios saved{};
   const bool haveModes = ::tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -80,7 +80,8 @@ void ShowPaged(std::string_view text) {
   int used = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+    const std::string_view line =
+        text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
     const int need = RowsOfLine(line.substr(0, line.find('\n')), columns);
     if (used > 0 && used + need > rows - 1) {
       const int key = ReadKey(kPrompt);

@@ -48,8 +48,8 @@ int ViewArchive(const Session& s, const ArchivePath& archive, const std::string&
   if (std::string problem = RunProblem("unzip", result); !problem.empty()) {
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
   }
-  const std::string listing = sorted ? SortVerboseListing(result.output, sortKeys, reverse)
-                                     : result.output;
+  const std::string listing =
+      sorted ? SortVerboseListing(result.output, sortKeys, reverse) : result.output;
   if (paged) {
     ShowPaged(listing);
   } else if (sorted) {

@@ -123,16 +123,18 @@ int Finish(const Session& s, const WorkDir& work, const std::string& unzip, cons
     run.output = ToolRun::Output::Capture;
     run.detachTerminal = true;
     const ToolResult test = RunTool(run);
+    const std::optional<std::string> names =
+        test.started ? DamagedNames(result, test.output, check.entries, claim) : std::nullopt;
     if (test.started && test.exitCode == 0) {
       verdict = "it passes its test.";
-    } else if (std::optional<std::string> names =
-                   test.started ? DamagedNames(result, test.output, check.entries, claim) : std::nullopt) {
-      damaged = std::move(*names);
+    } else if (names) {
+      damaged = *names;
+      code = kExitWarning;
     } else {
       std::cout << test.output;
       verdict = "but it still fails its test.";
+      code = kExitWarning;
     }
-    if (verdict != "it passes its test.") code = kExitWarning;
   }
   // Out of the work directory by the host's rename, which never replaces a file.
   if (const pc::DosError e = s.files.Rename(result, target); e != pc::DosError::None) {

@@ -173,8 +173,8 @@ bool MendCentralDirectory(const std::string& path, uint32_t umask, MendedDirecto
     at += c.recordSize;
     std::optional<Kept> k = Whole(file, c, shift);
     if (!k) continue;
-    if (const CentralHeader* was = originals ? originals->Find(k->local, k->crc, k->packed, k->size)
-                                             : nullptr) {
+    if (const CentralHeader* was =
+            originals ? originals->Find(k->local, k->crc, k->packed, k->size) : nullptr) {
       k->central = *was;
       k->original = true;
     }
