@@ -51,7 +51,7 @@ std::string_view MessageForExitCode(int code) {
   return {};
 }
 
-void TestArchives(app::App& app, std::string_view dir) {
+void TestArchives(app::App& app, std::string_view dir, bool withPassword) {
   Ui& ui = app.ui;
   pc::Console& con = ui.con();
   bool confirmed = true;
@@ -62,7 +62,7 @@ void TestArchives(app::App& app, std::string_view dir) {
     const std::string& name = app.selection.SelectedNames[i];
     if (name.size() <= 4) continue;
     BlankScreen(app);
-    if (!app::RunChild(app, program, TestTail(app, dir, name))) {
+    if (!app::RunChild(app, program, TestTail(app, withPassword, dir, name))) {
       ErrorLine(ui);
       PressAnyKey(ui, PromptKind::Continue);
       break;

@@ -18,8 +18,9 @@ std::string UnzipTail(const app::App& app, bool withPassword) {
          app.vars.ExtractName + " " + d[app::UnzipTargetPath];
 }
 
-std::string TestTail(const app::App& app, std::string_view dir, std::string_view name) {
-  return " -t" + PasswordPart(app, app.vars.PasswordOn) + std::string(dir) + std::string(name);
+std::string TestTail(const app::App& app, bool withPassword, std::string_view dir,
+                     std::string_view name) {
+  return " -t" + PasswordPart(app, withPassword) + std::string(dir) + std::string(name);
 }
 
 std::string MakeExeTail(const app::App& app) {
