@@ -129,6 +129,7 @@ class WildArchives : public testing::Test {
       SetMtime(src / f, kWhen);
     ASSERT_EQ(::symlink("docs/first.txt", (src / "link").c_str()), 0);
     Zip(src.path(), {"-qry", "links.zip", "docs", "noise.bin", "link"});
+    Zip(src.path(), {"-qry", "link-first.zip", "link", "docs", "noise.bin"});
     Zip(src.path(), {"-qr", "plain.zip", "docs", "noise.bin"});
     Zip(src.path(), {"-qr", "-fz", "wide.zip", "docs", "noise.bin"});
     const Result fat = RunProgram("python3", {"-c", kFatArchives, src.path()}, {});
@@ -172,6 +173,17 @@ class WildArchives : public testing::Test {
       // Without a central header a link or a mode is not known: there are none here.
       cases.push_back({"cut right after its last entry", b.substr(0, CentralStart(b)), kExitGood,
                        "with 4 entries", kExitUnexpectedEnd, "", Kept::Everything, "", b});
+    }
+    {
+      // The headers before the cut still say which entry is a link.
+      const std::string b = Bytes("link-first.zip");
+      cases.push_back({"cut right after its central directory", b.substr(0, EndRecord(b)),
+                       kExitGood, "with 5 entries", kExitUnexpectedEnd, "", Kept::Everything, "",
+                       b});
+      const size_t second = CentralStart(b) + 46 + Le16(b, CentralStart(b) + 28) +
+                            Le16(b, CentralStart(b) + 30) + Le16(b, CentralStart(b) + 32);
+      cases.push_back({"cut inside its central directory", b.substr(0, second + 20), kExitGood,
+                       "with 5 entries", kExitUnexpectedEnd, "", Kept::Everything, "", b});
     }
     {
       // Deflated text overwritten in the middle of the second file's data.

@@ -6,6 +6,7 @@
 #include "archivers/archive_file.h"
 #include "zip/end_record.h"
 #include "zip/extra_fields.h"
+#include "zip/signature_scan.h"
 
 namespace archivers {
 namespace {
@@ -50,24 +51,44 @@ bool Agrees(const Source& file, const CentralHeader& c, uint64_t shift) {
   return zip::EntryDataEnd(file, local, c.crc, c.packed, c.size) != 0;
 }
 
+// Without an end record to say where the directory is (the file was cut in it or after
+// it): the headers that follow the first one whose local header agrees, up to the first
+// that is not whole. The scan is the one pass over the file that counting the entries of
+// such an archive makes anyway.
+std::vector<CentralHeader> CutDirectory(const Source& file) {
+  std::vector<CentralHeader> all;
+  zip::ScanSignatures(file, {zip::kCentralSig}, [&](uint64_t at, uint32_t) {
+    CentralHeader c;
+    if (!zip::ReadCentralHeader(file, at, c) || !Agrees(file, c, 0)) return true;
+    do {
+      at += c.recordSize;
+      all.push_back(std::move(c));
+      c = {};
+    } while (zip::ReadCentralHeader(file, at, c));
+    return false;
+  });
+  return all;
+}
+
 }  // namespace
 
 WholeHeaders WholeHeaders::Of(const std::string& path) {
   WholeHeaders found;
   const ArchiveFile archive(path);
+  if (!archive.ok()) return found;
   const Source file = archive.source();
   EndRecord end;
-  if (!archive.ok() || !zip::FindEndRecords(file, end)) return found;
   std::optional<std::vector<CentralHeader>> all;
-  uint64_t dirStart = 0;
-  for (const uint64_t start : {end.dirEnd - std::min(end.dirEnd, end.dirSize), end.dirOffset}) {
-    if ((all = ParseAll(file, start, end.dirEnd, end.count))) {
-      dirStart = start;
-      break;
+  uint64_t shift = 0;  // data in front
+  if (zip::FindEndRecords(file, end)) {
+    for (const uint64_t start : {end.dirEnd - std::min(end.dirEnd, end.dirSize), end.dirOffset}) {
+      if ((all = ParseAll(file, start, end.dirEnd, end.count))) {
+        shift = start - std::min(start, end.dirOffset);
+        break;
+      }
     }
   }
-  if (!all) return found;
-  const uint64_t shift = dirStart - std::min(dirStart, end.dirOffset);  // data in front
+  if (!all) all = CutDirectory(file);
   for (CentralHeader& c : *all) {
     if (!Agrees(file, c, shift)) continue;
     Key key{c.name, c.method, c.crc, c.packed, c.size};

@@ -19,7 +19,8 @@ using zip::LocalHeader;
 class WholeHeaders {
  public:
   // Reads the directory of `path` where its end record puts it, or where the end record's
-  // offset does when its recorded size is wrong; empty when there is neither.
+  // offset does when its recorded size is wrong; without an end record, the headers left
+  // of a directory the file was cut in.
   static WholeHeaders Of(const std::string& path);
 
   // The original header of the entry with this local header, check sum and sizes.
