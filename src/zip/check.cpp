@@ -98,4 +98,43 @@ ArchiveCheck CheckArchive(const Source& file, CheckRules rules) {
   return check;
 }
 
+std::optional<Overlap> FindOverlap(const Source& file) {
+  EndRecord end;
+  if (!FindEndRecords(file, end) || end.dirSize > end.dirEnd) return std::nullopt;
+  const uint64_t dirStart = end.dirEnd - end.dirSize;
+  const uint64_t shift = dirStart - std::min(dirStart, end.dirOffset);  // data in front
+  Bytes dir(static_cast<size_t>(end.dirSize));
+  if (!file.Read(dirStart, dir)) return std::nullopt;
+  struct Span {
+    uint64_t from, to, index;
+    std::string name;
+  };
+  std::vector<Span> spans;
+  size_t at = 0;
+  for (uint64_t k = 0; k < end.count; ++k) {
+    CentralHeader c;
+    if (!ParseCentralHeader(dir, at, c)) break;
+    at += c.recordSize;
+    LocalHeader local;
+    if (c.offset == kWide32 || !ReadLocalHeader(file, c.offset + shift, local)) continue;
+    const bool descriptor = (local.flags & kFlagDescriptor) != 0;
+    if (!descriptor && (local.packed != c.packed || local.size != c.size)) continue;
+    const uint64_t to = local.dataStart + c.packed;
+    if (to < local.dataStart) continue;
+    spans.push_back({local.at, to, k + 1, std::move(c.name)});
+  }
+  std::stable_sort(spans.begin(), spans.end(),
+                   [](const Span& a, const Span& b) { return a.from < b.from; });
+  // Until the first overlap the spans are apart, so each need only be held to the one before.
+  for (size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i].from < spans[i - 1].to) {
+      const bool inOrder = spans[i - 1].index < spans[i].index;
+      const Span& a = inOrder ? spans[i - 1] : spans[i];
+      const Span& b = inOrder ? spans[i] : spans[i - 1];
+      return Overlap{a.index, b.index, a.name, b.name};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace zip

@@ -3,6 +3,7 @@
 // for the repair to trust what it hands out. Readers differ in what they forgive; this
 // forgives nothing that any of them rejects.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "zip/source.h"
@@ -26,5 +27,15 @@ struct CheckRules {
 };
 
 ArchiveCheck CheckArchive(const Source& file, CheckRules rules = {});
+
+// Two entries of the directory whose data share bytes of the file: an archive built to
+// unpack one entry's data many times over. Each entry counts whose local header is where
+// the directory says (its name may differ) and agrees with it on the sizes, which give
+// its extent; one whose sizes disagree is damage, not overlap. Positions count from 1.
+struct Overlap {
+  uint64_t first = 0, second = 0;
+  std::string firstName, secondName;
+};
+std::optional<Overlap> FindOverlap(const Source& file);
 
 }  // namespace zip
