@@ -33,6 +33,12 @@ std::optional<uint64_t> FirstCutEntry(const std::string& path) {
   return zip::FirstCutEntry(file.source());
 }
 
+std::optional<Overlap> FindOverlap(const std::string& path) {
+  const ArchiveFile file(path);
+  if (!file.ok()) return std::nullopt;
+  return zip::FindOverlap(file.source());
+}
+
 ArchiveCheck CheckArchive(const std::string& path, CheckRules rules) {
   const ArchiveFile file(path);
   if (!file.ok()) {
