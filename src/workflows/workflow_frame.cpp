@@ -143,7 +143,7 @@ void RunFunctionKey(app::App& app, const WorkflowMenu& menu, const WorkflowHandl
       break;
     case kTestKey:
       SaveScreen(ui, 2);
-      TestArchives(app, dir);
+      TestArchives(app, dir, menu.offersPassword && app.vars.PasswordOn);
       break;
     case kPasswordKey:
       if (!menu.offersPassword) return;

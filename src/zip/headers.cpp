@@ -76,6 +76,13 @@ bool ParseCentralHeader(std::span<const unsigned char> dir, size_t at, CentralHe
   return true;
 }
 
+bool ReadCentralHeader(const Source& file, uint64_t at, CentralHeader& out) {
+  Bytes head(kCentralSize);
+  if (!file.Read(at, head)) return false;
+  head.resize(kCentralSize + Get16(&head[28]) + Get16(&head[30]) + Get16(&head[32]));
+  return file.Read(at, head) && ParseCentralHeader(head, 0, out);
+}
+
 void AppendCentralHeader(std::string& out, const CentralHeader& h) {
   const auto narrow = [](uint64_t v) { return v >= kWide32 ? kWide32 : static_cast<uint32_t>(v); };
   Append32(out, kCentralSig);

@@ -297,6 +297,40 @@ TEST_F(Workflows, F8TellsADamagedArchiveFromAGoodOne) {
   QuitFromMenu("4");
 }
 
+// An encrypted archive tests clean with F9 on, and without it is said to need the
+// password, which is not a failed check sum.
+TEST_F(Workflows, F8TestsAnEncryptedArchiveWithThePasswordOfF9) {
+  WriteSettings();
+  SourceFiles();
+  ZipInto(Zips() / "locked.zip", {"a.txt", "zz.txt"}, "SECRET");
+  Start();
+  Press("1");
+  Wait("CREATE ZIP MENU");
+  Press(kF8);
+  Wait("LOCKED.ZIP");
+  Press("*");
+  Wait("                       WARNING!  FAILED CRC/PASSWORD/ETC.");
+  EXPECT_TRUE(term.ScreenContains("needs a password")) << term.Dump();
+  EXPECT_FALSE(term.ScreenContains("bad CRC")) << term.Dump();
+  Wait("PRESS Any Key To Continue . . .");
+  Press(" ");
+  Wait("FINISHED! -- PRESS Any Key to Continue");
+  Press(" ");
+  Wait("CREATE ZIP MENU");
+
+  Press(kF9);
+  Wait("-PASSWORD:  ON");
+  Press(kF8);
+  Wait("LOCKED.ZIP");
+  Press("*");
+  Wait("FINISHED! -- PRESS Any Key to Continue");
+  EXPECT_FALSE(term.ScreenContains("WARNING!")) << term.Dump();
+  EXPECT_FALSE(term.ScreenContains("PRESS Any Key To Continue")) << term.Dump();
+  Press(" ");
+  Wait("CREATE ZIP MENU");
+  QuitFromMenu("4");
+}
+
 TEST_F(Workflows, F4WritesARepairedArchiveAndF6ListsTheEntries) {
   WriteSettings();
   SourceFiles();
@@ -323,6 +357,39 @@ TEST_F(Workflows, F4WritesARepairedArchiveAndF6ListsTheEntries) {
   Wait("Long-Report-2024.txt");
   EXPECT_TRUE(term.ScreenContains("a.txt"));
   AnyKeyBackTo("CREATE ZIP MENU");
+  QuitFromMenu("4");
+}
+
+// A listing longer than the screen stops after each screenful with a prompt on the last
+// row; a key shows the next, Esc ends it.
+TEST_F(Workflows, F6PagesALongListing) {
+  WriteSettings();
+  fs::create_directories(Src());
+  std::vector<std::string> names;
+  for (int i = 1; i <= 60; ++i) {
+    names.push_back("entry" + std::to_string(100 + i) + ".txt");
+    Spit(Src() / names.back(), names.back());
+  }
+  ZipInto(Zips() / "many.zip", names);
+  Start();
+  Press("1");
+  Wait("CREATE ZIP MENU");
+  Press(kF6);
+  Wait("MANY.ZIP");
+  Press("\r");
+  Wait("-- More --");
+  EXPECT_EQ(term.Text(0, 24, 10), "-- More --") << term.Dump();
+  EXPECT_TRUE(term.ScreenContains("entry101.txt")) << term.Dump();
+  Press(" ");
+  Wait("entry140.txt");
+  Wait("-- More --");
+  EXPECT_FALSE(term.ScreenContains("entry160.txt")) << term.Dump();
+  Press("\x1b");
+  Wait("PRESS Any Key To Continue . . .");
+  EXPECT_FALSE(term.ScreenContains("entry160.txt")) << term.Dump();
+  EXPECT_FALSE(term.ScreenContains("-- More --")) << term.Dump();
+  Press(" ");
+  Wait("CREATE ZIP MENU");
   QuitFromMenu("4");
 }
 

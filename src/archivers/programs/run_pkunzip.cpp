@@ -8,9 +8,11 @@
 
 #include "archivers/archive_reads.h"
 #include "archivers/info_zip/unzip_name.h"
+#include "archivers/info_zip/utf8_names.h"
 #include "archivers/programs/extract_guard.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/switches.h"
+#include "archivers/programs/test_verdict.h"
 
 namespace archivers {
 namespace {
@@ -88,16 +90,26 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   // unzip shows names with controls as they are but for ESC; on a terminal its lines
   // come through us. It flushes before each question, so a prompt is not held back.
   if (::isatty(1) == 1) run.output = ToolRun::Output::Relay;
+  ExtractNamesAsStored(run.env);
+  ArchiveCheck structure;
   if (test) {
+    structure = CheckArchive(archive.host, {.framingForgiven = true});
+    if (structure.sound && structure.encrypted && !s.password.given) {
+      s.Tell(archive.dosName + " is encrypted: it needs a password to be tested");
+      return kExitWarning;
+    }
     // Without a terminal a missing password ends the test instead of waiting for one.
     run.input = ToolRun::Input::Nothing;
     run.detachTerminal = true;
+    run.output = ToolRun::Output::CaptureAndShow;  // for the verdict on the data
   }
   const ToolResult result = RunTool(run);
   if (std::string problem = RunProblem("unzip", result); !problem.empty()) {
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
   }
-  return MapUnzipExit(result.exitCode, FactsOf(archive));
+  if (!test) return MapUnzipExit(result.exitCode, FactsOf(archive));
+  if (!structure.sound) s.Tell(archive.dosName + ": " + structure.problem);
+  return TestVerdict({structure, FactsOf(archive), result.exitCode, result.output});
 }
 
 }  // namespace
