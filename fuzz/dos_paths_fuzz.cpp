@@ -3,7 +3,6 @@
 // the result must lie within the root of the drive it names, the current directory must
 // stay on its drive, and every name a search gives must be an 8.3 name, once per search.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +34,7 @@ bool Within(const std::string& path, const std::string& root) {
 }
 
 struct Tree {
-  dostest::TempTree tmp;
+  support::TempDir tmp{"dos"};
   std::string c = tmp / "c";
   std::string d = tmp / "d";
   host::PosixFiles files;

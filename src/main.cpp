@@ -7,9 +7,6 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
-#include "comments/comments_screens.h"
-#include "defaults_editor/defaults_editor.h"
-#include "help/help_viewer.h"
 #include "host/drive_handover.h"
 #include "host/machine_settings.h"
 #include "host/own_folder.h"
@@ -21,11 +18,10 @@
 #include "host/start_drives.h"
 #include "host/terminal_host.h"
 #include "host/trusted_files.h"
-#include "order_form/order_form.h"
 #include "pc/dos.h"
 #include "pc/pc.h"
+#include "screens/install_screens.h"
 #include "ui/ui_state.h"
-#include "workflows/workflow_screens.h"
 
 int main(int argc, char** argv) {
   // Answered before anything else, so a bad setting or a missing terminal cannot stop them.
@@ -82,11 +78,7 @@ int main(int argc, char** argv) {
     app::MachineDefaults settings{host::DefaultPasswordSetting(), {}};
     if (start.ownDrive) settings.ownFolder = std::string(1, start.ownDrive) + ":\\";
     app::App app(ui, std::move(settings));
-    order_form::InstallOrderFormScreens(app.screens);
-    workflows::InstallWorkflowScreens(app.screens);
-    help::InstallHelpScreens(app.screens);
-    defaults_editor::InstallDefaultsEditorScreens(app.screens);
-    comments::InstallCommentsScreens(app.screens);
+    screens::InstallScreens(app.screens);
     int code = app::ProgramEntry(app);
     terminal->Restore();
     return code;

@@ -87,10 +87,7 @@ KeyCode ConfirmQuit(App& app) {
   Ui& ui = app.ui;
   pc::Console& con = ui.con();
   ClearArea(ui, kQuitShadow, ui.VideoMode == 7 ? Black : Blue);
-  ClearArea(ui, kQuitFrame, Red);
-  con.Window(ui::kWholeScreen);
-  con.TextColor(White);
-  DrawFrame(ui, kQuitFrame);
+  DrawBox(ui, kQuitFrame, Red, White);
   con.Window(kQuitInside);
   con.GotoXY(30 - 26, 11 - 9);
   con.Write("Are You SURE You Wish To");

@@ -72,14 +72,8 @@ void TitleScreen(App& app) {
     WriteAt(ui, 25, 16, kMouseNotDetected);
   }
 
-  ClearArea(ui, kTrademarkOuterFrame, LightGrey);
-  con.Window(ui::kWholeScreen);
-  con.TextColor(White);
-  DrawFrame(ui, kTrademarkOuterFrame);
-  ClearArea(ui, kTrademarkInnerFrame, Red);
-  con.Window(ui::kWholeScreen);
-  con.TextColor(White);
-  DrawFrame(ui, kTrademarkInnerFrame);
+  DrawBox(ui, kTrademarkOuterFrame, LightGrey, White);
+  DrawBox(ui, kTrademarkInnerFrame, Red, White);
   WriteAt(ui, 17, 20, kTrademarkLine);
   WriteAt(ui, 9, 21, kTrademarkAddress);
   con.Delay(3000);

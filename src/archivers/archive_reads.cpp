@@ -33,14 +33,20 @@ std::optional<uint64_t> FirstCutEntry(const std::string& path) {
   return zip::FirstCutEntry(file.source());
 }
 
-ArchiveCheck CheckArchive(const std::string& path) {
+std::optional<Overlap> FindOverlap(const std::string& path) {
+  const ArchiveFile file(path);
+  if (!file.ok()) return std::nullopt;
+  return zip::FindOverlap(file.source());
+}
+
+ArchiveCheck CheckArchive(const std::string& path, CheckRules rules) {
   const ArchiveFile file(path);
   if (!file.ok()) {
     ArchiveCheck check;
     check.problem = "it cannot be read";
     return check;
   }
-  return zip::CheckArchive(file.source());
+  return zip::CheckArchive(file.source(), rules);
 }
 
 }  // namespace archivers

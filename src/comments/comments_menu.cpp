@@ -116,10 +116,7 @@ KeyCode AskStampOrStrip(app::App& app) {
   std::string count = std::to_string(app.selection.SelectedCount);
   WriteAt(ui, 47, 14, std::string(count.size() < 3 ? 3 - count.size() : 0, ' ') + count);
   ClearArea(ui, {19, 5, 65, 12}, Cyan);
-  ClearArea(ui, {21, 7, 63, 10}, Red);
-  con.Window(kWholeScreen);
-  con.TextColor(White);
-  DrawFrame(ui, {21, 7, 63, 10});
+  DrawBox(ui, {21, 7, 63, 10}, Red, White);
   WriteAt(ui, 23, 8, kStampOrStripLine);
   WriteAt(ui, 24, 9, kStampOrStripStars);
   if (ui.MouseInUse) MouseSetPos(ui, CellPointer(42, 12));

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/default_text_field.h"
 #include "app/dos_shell.h"
-#include "app/password_field.h"
 #include "app/settings.h"
+#include "defaults_editor/default_text_field.h"
 #include "defaults_editor/defaults_texts.h"
 #include "defaults_editor/mouse_motion.h"
+#include "defaults_editor/password_field.h"
 #include "ui/hot_zones.h"
 #include "ui/key_codes.h"
 #include "ui/key_input.h"
@@ -74,10 +74,7 @@ struct Editor {
     c.TextBackground(Black);
     c.ClrScr();
     const int box = Mono() ? Black : Blue;
-    ClearArea(ui, kEditorBox, box);
-    c.Window(kWholeScreen);
-    c.TextColor(LightCyan);
-    DrawFrame(ui, kEditorBox);
+    DrawBox(ui, kEditorBox, box, LightCyan);
     c.TextColor(White);
     WriteAt(ui, kTitleCol, kEditorBox.top, kTitle);
     for (int n = 1; n <= kRowCount; ++n) {
@@ -175,9 +172,9 @@ struct Editor {
   void Edit() {
     edited = true;
     if (row == app::Password) {
-      app::EnterPassword(app);
+      EnterPassword(app);
     } else {
-      app::EnterDefaultText(app, row);
+      EnterDefaultText(app, row);
     }
     ForgetMotion();
     PadDefaults(app);

@@ -21,10 +21,7 @@ const KeySet kViewerKeys = {0, kEsc, '?', kScanPgUp, kScanPgDn};
 
 void DrawBox(Ui& ui) {
   pc::Console& con = ui.con();
-  ClearArea(ui, kHelpBox, Cyan);
-  con.Window(kWholeScreen);
-  con.TextColor(White);
-  DrawFrame(ui, kHelpBox);
+  DrawBox(ui, kHelpBox, Cyan, White);
   con.TextColor(Yellow);
   WriteAt(ui, kTitleCol, kHelpBox.top, kHelpTitle);
   con.TextColor(LightCyan);

@@ -24,10 +24,7 @@ void DrawOrderForm(Ui& ui) {
   con.Window(kWholeScreen);
   con.TextBackground(Black);
   con.ClrScr();
-  ClearArea(ui, kFormFrame, LightCyan);
-  con.Window(kWholeScreen);
-  con.TextColor(White);
-  DrawFrame(ui, kFormFrame);
+  DrawBox(ui, kFormFrame, LightCyan, White);
   con.TextColor(Yellow);
   WriteAt(ui, 30, 2, "PRODUCT  REGISTRATION");
 

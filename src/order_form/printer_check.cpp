@@ -28,10 +28,7 @@ bool PrinterReady(Ui& ui) {
 
 void PrinterErrorBox(Ui& ui) {
   pc::Console& con = ui.con();
-  ClearArea(ui, kErrorBox, Red);
-  con.Window(kWholeScreen);
-  con.TextColor(White);
-  DrawFrame(ui, kErrorBox);
+  DrawBox(ui, kErrorBox, Red, White);
   con.Window(kErrorText);
   con.Write(std::string(14, ' ') + "PRINTER/PORT ERROR!!");
   con.WriteLn();

@@ -40,21 +40,27 @@ Dos::~Dos() {
     if (f.host >= 0) files_.Close(f.host);
 }
 
+int Dos::DriveHolding(const std::vector<std::string>& comps, size_t& rootLength) const {
+  int best = -1;
+  rootLength = 0;
+  for (size_t d = 0; d < drives_.size(); ++d) {
+    if (drives_[d].root.empty()) continue;
+    const std::vector<std::string> root = HostComponents(drives_[d].root);
+    if (root.size() > comps.size() || !std::equal(root.begin(), root.end(), comps.begin()))
+      continue;
+    if (best < 0 || root.size() > rootLength) {
+      best = static_cast<int>(d);
+      rootLength = root.size();
+    }
+  }
+  return best;
+}
+
 DosError Dos::StartAt(const std::string& hostDir) {
   if (hostDir.empty() || hostDir.front() != '/') return DosError::PathNotFound;
   std::vector<std::string> comps = HostComponents(hostDir);
-  int best = -1;
   size_t bestLen = 0;
-  for (size_t d = 0; d < drives_.size(); ++d) {
-    if (drives_[d].root.empty()) continue;
-    std::vector<std::string> root = HostComponents(drives_[d].root);
-    if (root.size() > comps.size() || !std::equal(root.begin(), root.end(), comps.begin()))
-      continue;
-    if (best < 0 || root.size() > bestLen) {
-      best = static_cast<int>(d);
-      bestLen = root.size();
-    }
-  }
+  const int best = DriveHolding(comps, bestLen);
   if (best < 0) return DosError::InvalidDrive;
   HostEntry st;
   if (files_.Stat(JoinRoot(comps), st) != DosError::None || st.type != HostFileType::Directory)

@@ -192,6 +192,9 @@ class Dos {
   };
 
   DosError WalkPath(std::string_view path, bool lastMayBeNew, Walk& out) const;
+  // The drive whose root holds a host path given as its components, the deepest root
+  // winning; -1 when none does. `rootLength` is that root's number of components.
+  int DriveHolding(const std::vector<std::string>& comps, size_t& rootLength) const;
   std::string HostPathOf(int drive, const std::vector<std::string>& parts, size_t count) const;
   std::string HostPathOf(const Walk& w) const {
     return HostPathOf(w.drive, w.parts, w.parts.size());

@@ -137,10 +137,7 @@ void Picker::DrawFrameAndHeader() {
   con_.TextColor(White);
   con_.Write(padded);
 
-  ClearArea(ui_, kListFrame, mono_ ? Black : Cyan);
-  con_.Window(ui::kWholeScreen);
-  con_.TextColor(mono_ ? White : LightCyan);
-  DrawFrame(ui_, kListFrame);
+  DrawBox(ui_, kListFrame, mono_ ? Black : Cyan, mono_ ? White : LightCyan);
   con_.TextColor(White);
   WriteAt(ui_, 36, 3, info_.title);
 

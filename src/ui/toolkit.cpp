@@ -162,6 +162,13 @@ void ClearArea(Ui& ui, const Rect& area, int background) {
   con.ClrScr();
 }
 
+void DrawBox(Ui& ui, const Rect& box, int background, int frameColour) {
+  ClearArea(ui, box, background);
+  ui.con().Window(kWholeScreen);
+  ui.con().TextColor(frameColour);
+  DrawFrame(ui, box);
+}
+
 void WriteAt(Ui& ui, int col, int row, std::string_view text) {
   ui.con().GotoXY(col, row);
   ui.con().Write(text);

@@ -41,6 +41,9 @@ void WaitMouseRelease(Ui& ui);
 // Clears a rectangle of the screen (screen coordinates) to a background colour and leaves
 // the window on it.
 void ClearArea(Ui& ui, const Rect& area, int background);
+// A box: clears the rectangle to a background colour, then frames its edge in frameColour,
+// leaving the window on the whole screen and those colours in force.
+void DrawBox(Ui& ui, const Rect& box, int background, int frameColour);
 // Writes text at a position of the current window in the current colours.
 void WriteAt(Ui& ui, int col, int row, std::string_view text);
 // Writes a function-key label at the cursor: the key in white, its meaning in yellow.

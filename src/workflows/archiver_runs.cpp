@@ -5,6 +5,7 @@
 #include "app/run_child.h"
 #include "picker/file_picker.h"
 #include "ui/toolkit.h"
+#include "workflows/command_tails.h"
 #include "workflows/frame_texts.h"
 
 namespace workflows {
@@ -50,7 +51,7 @@ std::string_view MessageForExitCode(int code) {
   return {};
 }
 
-void TestArchives(app::App& app, std::string_view dir) {
+void TestArchives(app::App& app, std::string_view dir, bool withPassword) {
   Ui& ui = app.ui;
   pc::Console& con = ui.con();
   bool confirmed = true;
@@ -61,7 +62,7 @@ void TestArchives(app::App& app, std::string_view dir) {
     const std::string& name = app.selection.SelectedNames[i];
     if (name.size() <= 4) continue;
     BlankScreen(app);
-    if (!app::RunChild(app, program, " -t " + std::string(dir) + name)) {
+    if (!app::RunChild(app, program, TestTail(app, withPassword, dir, name))) {
       ErrorLine(ui);
       PressAnyKey(ui, PromptKind::Continue);
       break;

@@ -11,8 +11,9 @@ namespace workflows {
 // True when DOS started it.
 bool RunArchiver(app::App& app, std::string_view program, std::string_view tail);
 
-// The F8, F4 and F6 commands; dir ends in a backslash.
-void TestArchives(app::App& app, std::string_view dir);
+// The F8, F4 and F6 commands; dir ends in a backslash. The test runs with the password
+// when `withPassword`.
+void TestArchives(app::App& app, std::string_view dir, bool withPassword);
 void FixArchive(app::App& app, std::string_view dir);
 void ViewArchive(app::App& app, std::string_view dir);
 void BrowseDefaultDirectory(app::App& app, std::string_view dir);

@@ -18,6 +18,11 @@ std::string UnzipTail(const app::App& app, bool withPassword) {
          app.vars.ExtractName + " " + d[app::UnzipTargetPath];
 }
 
+std::string TestTail(const app::App& app, bool withPassword, std::string_view dir,
+                     std::string_view name) {
+  return " -t" + PasswordPart(app, withPassword) + std::string(dir) + std::string(name);
+}
+
 std::string MakeExeTail(const app::App& app) {
   return " " + app.defaults[app::ZipupTargetPath] + app.vars.ConvertName;
 }

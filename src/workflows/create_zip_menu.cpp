@@ -7,13 +7,13 @@
 #include "picker/file_picker.h"
 #include "ui/hot_zones.h"
 #include "ui/toolkit.h"
-#include "ui/zip_name_field.h"
 #include "workflows/archiver_runs.h"
 #include "workflows/command_tails.h"
 #include "workflows/frame_boxes.h"
 #include "workflows/password_switch.h"
 #include "workflows/response_file.h"
 #include "workflows/workflow_frame.h"
+#include "workflows/zip_name_field.h"
 
 namespace workflows {
 

@@ -68,10 +68,7 @@ void StatusLine(app::App& app, int kind) {
 void DefaultPathsBox(app::App& app) {
   Ui& ui = app.ui;
   pc::Console& con = ui.con();
-  ClearArea(ui, {9, 15, 73, 22}, ui.VideoMode == 7 ? Black : Blue);
-  con.Window(kWholeScreen);
-  con.TextColor(LightCyan);
-  DrawFrame(ui, {9, 15, 73, 22});
+  DrawBox(ui, {9, 15, 73, 22}, ui.VideoMode == 7 ? Black : Blue, LightCyan);
   con.TextColor(White);
   WriteAt(ui, 33, 15, kPathsTitle);
   for (size_t i = 0; i < kPathLabels.size(); ++i) {

@@ -29,10 +29,7 @@ bool ConfirmPassword(app::App& app, bool asking) {
   con.Window(kWholeScreen);
   con.TextBackground(Black);
   con.ClrScr();
-  ClearArea(ui, {20, 7, 60, 10}, Red);
-  con.Window(kWholeScreen);
-  con.TextColor(White);
-  DrawFrame(ui, {20, 7, 60, 10});
+  DrawBox(ui, {20, 7, 60, 10}, Red, White);
   if (asking) {
     WriteAt(ui, 24, 8, kPasswordQuestion);
     BlinkPrompt(ui, White, "?");

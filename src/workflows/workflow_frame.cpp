@@ -48,10 +48,7 @@ void DrawFrameScreen(app::App& app, const WorkflowMenu& menu, const WorkflowHand
   con.Window(kWholeScreen);
   con.TextBackground(Black);
   con.ClrScr();
-  ClearArea(ui, {21, 2, 61, 9}, boxBackground);
-  con.Window(kWholeScreen);
-  con.TextColor(LightCyan);
-  DrawFrame(ui, {21, 2, 61, 9});
+  DrawBox(ui, {21, 2, 61, 9}, boxBackground, LightCyan);
   con.TextColor(Yellow);
   WriteAt(ui, menu.titleCol, 2, menu.title);
 
@@ -146,7 +143,7 @@ void RunFunctionKey(app::App& app, const WorkflowMenu& menu, const WorkflowHandl
       break;
     case kTestKey:
       SaveScreen(ui, 2);
-      TestArchives(app, dir);
+      TestArchives(app, dir, menu.offersPassword && app.vars.PasswordOn);
       break;
     case kPasswordKey:
       if (!menu.offersPassword) return;

@@ -6,6 +6,7 @@
 #include "zip/extra_fields.h"
 #include "zip/headers.h"
 #include "zip/little_endian.h"
+#include "zip/signature_scan.h"
 
 namespace zip {
 
@@ -35,19 +36,11 @@ std::optional<EntryClaim> ClaimedEntries(const Source& file) {
     return EntryClaim{end.count, true};
   // No directory to believe: every header signature left is an entry that was there.
   uint64_t locals = 0, centrals = 0;
-  Bytes buf(1 << 20);
-  for (uint64_t at = 0; at < file.size;) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(buf.size(), file.size - at));
-    if (!file.Read(at, buf.data(), n)) return std::nullopt;
-    for (size_t i = 0; i + 4 <= n; ++i) {
-      if (buf[i] != 'P') continue;
-      const uint32_t sig = Get32(&buf[i]);
-      locals += sig == kLocalSig;
-      centrals += sig == kCentralSig;
-    }
-    if (at + n == file.size) break;
-    at += n - 3;  // a signature across the seam is seen in the next piece
-  }
+  const bool read = ScanSignatures(file, {kLocalSig, kCentralSig}, [&](uint64_t, uint32_t sig) {
+    ++(sig == kLocalSig ? locals : centrals);
+    return true;
+  });
+  if (!read) return std::nullopt;
   return EntryClaim{std::max(locals, centrals), false};
 }
 

@@ -43,20 +43,36 @@ ArchiveCheck Bad(std::string problem) {
 
 }  // namespace
 
-ArchiveCheck CheckArchive(const Source& file) {
+ArchiveCheck CheckArchive(const Source& file, CheckRules rules) {
   EndRecord end;
-  if (!FindEndRecords(file, end)) return Bad("it has no end record");
-  if (end.at + kEndSize + end.comment.size() != file.size)
+  // To the strict reading a record whose comment the file cuts is none; the forgiving one
+  // names the cut, for a test to tell a file that ended early.
+  if (!FindEndRecords(file, end) || (end.commentCut && !rules.framingForgiven))
+    return Bad("it has no end record");
+  if (end.commentCut) {
+    ArchiveCheck check = Bad("it ends inside its comment");
+    check.cut = true;
+    return check;
+  }
+  if (!rules.framingForgiven && end.at + kEndSize + end.comment.size() != file.size)
     return Bad("bytes follow its end record");
   if (!end.singleDisk) return Bad("its end record speaks of other disks");
-  if (end.zip64 && end.locatorOffset != end.dirEnd)
+  // Bytes in front move the directory and every entry by the same amount.
+  const uint64_t shift = end.dirSize <= end.dirEnd && end.dirOffset <= end.dirEnd - end.dirSize
+                             ? end.dirEnd - end.dirSize - end.dirOffset
+                             : 0;
+  if (!rules.framingForgiven && end.zip64 && end.locatorOffset != end.dirEnd)
     return Bad("its zip64 locator points elsewhere");
-  if (end.dirSize > end.dirEnd || end.dirOffset != end.dirEnd - end.dirSize)
+  if (rules.framingForgiven && end.zip64 && end.locatorOffset + shift != end.dirEnd)
+    return Bad("its zip64 locator points elsewhere");
+  if (end.dirSize > end.dirEnd || end.dirOffset + shift != end.dirEnd - end.dirSize ||
+      (shift != 0 && !rules.framingForgiven))
     return Bad("its central directory is not where the end record says");
   if (end.count > end.dirSize / kCentralSize) return Bad("its end record claims too many entries");
 
+  const uint64_t dirStart = end.dirOffset + shift;
   Bytes dir(static_cast<size_t>(end.dirSize));
-  if (!file.Read(end.dirOffset, dir)) return Bad("its central directory cannot be read");
+  if (!file.Read(dirStart, dir)) return Bad("its central directory cannot be read");
   ArchiveCheck check;
   std::vector<std::pair<uint64_t, uint64_t>> spans;
   size_t at = 0;
@@ -65,7 +81,8 @@ ArchiveCheck CheckArchive(const Source& file) {
     if (!ParseCentralHeader(dir, at, c))
       return Bad("central header " + std::to_string(k + 1) + " is not whole");
     std::pair<uint64_t, uint64_t> span;
-    if (std::string why = EntryProblem(file, c, end.dirOffset, span); !why.empty())
+    c.offset += shift;
+    if (std::string why = EntryProblem(file, c, dirStart, span); !why.empty())
       return Bad("entry " + std::to_string(k + 1) + " (" + c.name + "): " + why);
     spans.push_back(span);
     check.encrypted = check.encrypted || (c.flags & kFlagEncrypted) != 0;
@@ -79,6 +96,45 @@ ArchiveCheck CheckArchive(const Source& file) {
   check.sound = true;
   check.entries = end.count;
   return check;
+}
+
+std::optional<Overlap> FindOverlap(const Source& file) {
+  EndRecord end;
+  if (!FindEndRecords(file, end) || end.dirSize > end.dirEnd) return std::nullopt;
+  const uint64_t dirStart = end.dirEnd - end.dirSize;
+  const uint64_t shift = dirStart - std::min(dirStart, end.dirOffset);  // data in front
+  Bytes dir(static_cast<size_t>(end.dirSize));
+  if (!file.Read(dirStart, dir)) return std::nullopt;
+  struct Span {
+    uint64_t from, to, index;
+    std::string name;
+  };
+  std::vector<Span> spans;
+  size_t at = 0;
+  for (uint64_t k = 0; k < end.count; ++k) {
+    CentralHeader c;
+    if (!ParseCentralHeader(dir, at, c)) break;
+    at += c.recordSize;
+    LocalHeader local;
+    if (c.offset == kWide32 || !ReadLocalHeader(file, c.offset + shift, local)) continue;
+    const bool descriptor = (local.flags & kFlagDescriptor) != 0;
+    if (!descriptor && (local.packed != c.packed || local.size != c.size)) continue;
+    const uint64_t to = local.dataStart + c.packed;
+    if (to < local.dataStart) continue;
+    spans.push_back({local.at, to, k + 1, std::move(c.name)});
+  }
+  std::stable_sort(spans.begin(), spans.end(),
+                   [](const Span& a, const Span& b) { return a.from < b.from; });
+  // Until the first overlap the spans are apart, so each need only be held to the one before.
+  for (size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i].from < spans[i - 1].to) {
+      const bool inOrder = spans[i - 1].index < spans[i].index;
+      const Span& a = inOrder ? spans[i - 1] : spans[i];
+      const Span& b = inOrder ? spans[i] : spans[i - 1];
+      return Overlap{a.index, b.index, a.name, b.name};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace zip

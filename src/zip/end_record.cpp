@@ -62,15 +62,16 @@ std::optional<size_t> FindSignatureBefore(std::span<const unsigned char> window,
 
 std::optional<uint64_t> FindEndRecord(std::span<const unsigned char> window, uint64_t windowStart,
                                       uint64_t fileSize, RealRecord choice, const ReadAt& readAt) {
-  std::optional<uint64_t> pointing;
+  std::optional<uint64_t> pointing, cut;
   for (auto p = FindSignatureBefore(window, window.size()); p;
        p = FindSignatureBefore(window, *p)) {
     const uint64_t e = windowStart + *p;
     if (fileSize < kEndKeptSize || e > fileSize - kEndKeptSize) continue;
     const bool whole = e + kEndSize <= fileSize;
     const uint64_t commentEnd = whole ? e + kEndSize + Get16(&window[*p + 20]) : 0;
-    if (choice == RealRecord::kCommentFits) {
+    if (choice != RealRecord::kCommentEndsFileElseDirectoryFound) {
       if (whole && commentEnd <= fileSize) return e;
+      if (whole && !cut && choice == RealRecord::kCommentFitsElseCut) cut = e;
       continue;
     }
     if (whole && commentEnd == fileSize) return e;
@@ -78,7 +79,7 @@ std::optional<uint64_t> FindEndRecord(std::span<const unsigned char> window, uin
     if (PointsAtDirectory(e, Get32(&window[*p + 12]), Get32(&window[*p + 16]), readAt))
       pointing = e;
   }
-  return pointing;
+  return choice == RealRecord::kCommentEndsFileElseDirectoryFound ? pointing : cut;
 }
 
 bool ReadEndRecords(const Source& file, uint64_t at, EndRecord& out) {
@@ -91,7 +92,9 @@ bool ReadEndRecords(const Source& file, uint64_t at, EndRecord& out) {
   out.count = c.U16();
   out.dirSize = c.U32();
   out.dirOffset = c.U32();
-  out.comment.assign(c.U16(), '\0');
+  const uint64_t commentSize = c.U16();
+  out.commentCut = at + kEndSize + commentSize > file.size;
+  out.comment.assign(out.commentCut ? file.size - at - kEndSize : commentSize, '\0');
   if (!file.Read(at + kEndSize, out.comment.data(), out.comment.size())) return false;
   out.zip64 = false;
   out.singleDisk = disk == 0 && dirDisk == 0 && onDisk == out.count;
@@ -127,7 +130,8 @@ bool FindEndRecords(const Source& file, EndRecord& out) {
   Bytes tail(static_cast<size_t>(tailSize));
   if (!file.Read(file.size - tailSize, tail)) return false;
   const std::optional<uint64_t> at =
-      FindEndRecord(tail, file.size - tailSize, file.size, RealRecord::kCommentFits, file.readAt);
+      FindEndRecord(tail, file.size - tailSize, file.size, RealRecord::kCommentFitsElseCut,
+                    file.readAt);
   return at && ReadEndRecords(file, *at, out);
 }
 

@@ -24,6 +24,9 @@ std::optional<size_t> FindSignatureBefore(std::span<const unsigned char> window,
 enum class RealRecord {
   // The nearest to the end whose comment fits in the file.
   kCommentFits,
+  // The same; failing that, the nearest whole record, its comment cut by the end of the
+  // file: a file cut inside its comment still has every entry and the directory before it.
+  kCommentFitsElseCut,
   // The nearest whose comment ends exactly at the end of the file, else the nearest whose
   // central directory size and offset point at a central header (a prefix allowed for), so
   // that a signature inside a comment is passed over.
@@ -48,15 +51,16 @@ struct EndRecord {
   bool singleDisk = true;      // every disk field says disk 0 and one disk holds all
   bool endSingleDisk = true;   // the same, of the end record's own fields
   std::string comment;
+  bool commentCut = false;  // the file ends inside the comment; `comment` is what is left
 };
 
-// The records at `at`, where an end record whose comment fits in the file must start. The
-// zip64 end record is looked for where the locator says, then right before the locator
-// (data in front of the archive moves it there).
+// The records at `at`, where a whole end record must start; a comment the end of the file
+// cuts is read as far as it goes. The zip64 end record is looked for where the locator
+// says, then right before the locator (data in front of the archive moves it there).
 bool ReadEndRecords(const Source& file, uint64_t at, EndRecord& out);
 
-// The end record searched in the last bytes a comment can reach, nearest whose comment fits
-// in the file, and the records it leads to. False when there is none.
+// The end record searched in the last bytes a comment can reach by kCommentFitsElseCut, and
+// the records it leads to. False when there is none.
 bool FindEndRecords(const Source& file, EndRecord& out);
 
 // The end records of a directory of `count` entries: zip64 ones only when a field would

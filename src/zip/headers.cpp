@@ -87,6 +87,13 @@ bool ParseCentralHeader(std::span<const unsigned char> dir, size_t at, CentralHe
   return true;
 }
 
+bool ReadCentralHeader(const Source& file, uint64_t at, CentralHeader& out) {
+  Bytes head(kCentralSize);
+  if (!file.Read(at, head)) return false;
+  head.resize(kCentralSize + Get16(&head[28]) + Get16(&head[30]) + Get16(&head[32]));
+  return file.Read(at, head) && ParseCentralHeader(head, 0, out);
+}
+
 void AppendLocalHeader(std::string& out, const LocalHeader& h) {
   Append32(out, kLocalSig);
   if (h.wideSizes) {

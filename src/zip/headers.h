@@ -60,6 +60,9 @@ struct CentralHeader : EntryFields {
 // The header at `at` of a central directory held in `dir`; false when it is not whole.
 bool ParseCentralHeader(std::span<const unsigned char> dir, size_t at, CentralHeader& out);
 
+// The header that starts at `at` in the file; false when it is not whole.
+bool ReadCentralHeader(const Source& file, uint64_t at, CentralHeader& out);
+
 // The header as a record. A size or offset of kWide32 or more is written as kWide32, its
 // value left to the zip64 block the caller put in `extra`; the disk is 0.
 void AppendCentralHeader(std::string& out, const CentralHeader& h);

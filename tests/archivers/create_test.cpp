@@ -144,13 +144,17 @@ TEST_F(PkzipCreate, CommentOnItsOwnEndsWithADotOrCtrlD) {
   struct Case {
     const char* typed;
     const char* want;
-  } cases[] = {{"typed here\r.\r", "typed here\n"}, {"ended by ctrl-d\r\x04", "ended by ctrl-d\n"}};
+  } cases[] = {{"typed here\r.\r", "typed here\n"},
+               {"ended by ctrl-d\r\x04", "ended by ctrl-d\n"},
+               // Keys are not text: Esc, an arrow's sequence, a Ctrl+letter; Tab is.
+               {"esc\x1b here\x1b[A,\tthen tab\x07\r.\r", "esc here,\tthen tab\n"}};
   for (const Case& c : cases) {
     const Result r = RunInPty(Staged("pkzip.exe"), {"C.ZIP", "-z"}, dir.path(),
                               {{"Type the archive comment", c.typed}});
     EXPECT_EQ(r.exitCode, kExitGood) << r.output;
     const Result comment = RunProgram("unzip", {"-z", dir / "c.zip"}, {});
     EXPECT_NE(comment.output.find(c.want), std::string::npos) << comment.output;
+    EXPECT_EQ(comment.output.find('\x1b'), std::string::npos) << comment.output;
   }
 }
 

@@ -256,7 +256,12 @@ TEST_F(PkunzipInGroups, SmallArchivesAndEncryptedOnesWithoutAPasswordRunOnce) {
   ::unlink((tools / "runs").c_str());
   ASSERT_EQ(RunProgram("zip", {"-qr", "-P", "pw", "LOCKED.ZIP", "tree"}, In(src.path())).exitCode,
             0);
-  RunProgram(Staged("pkunzip.exe"), {"-t", "LOCKED.ZIP"}, o);
+  // A test without the password is refused before any unzip; an extraction runs once.
+  const Result refused = RunProgram(Staged("pkunzip.exe"), {"-t", "LOCKED.ZIP"}, o);
+  EXPECT_NE(refused.output.find("needs a password to be tested"), std::string::npos)
+      << refused.output;
+  EXPECT_EQ(Runs(), 0u);
+  RunProgram(Staged("pkunzip.exe"), {"-d", "LOCKED.ZIP", "OUT"}, o);
   EXPECT_EQ(Runs(), 1u);
   ::unlink((tools / "runs").c_str());
   const Result withPassword = RunProgram(Staged("pkunzip.exe"), {"-t", "-spw", "LOCKED.ZIP"}, o);

@@ -1,5 +1,6 @@
 // The parts of the archiver programs that stand on their own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "archivers/programs/file_args.h"
 #include "archivers/programs/help_text.h"
 #include "archivers/programs/program_name.h"
+#include "harness.h"
 
 namespace archivers {
 namespace {
@@ -192,6 +194,52 @@ TEST(RunTool, StopsEndlessOutputAtItsLimit) {
   EXPECT_TRUE(r.outputOverflow);
   EXPECT_NE(r.signal, 0);
   EXPECT_LE(r.output.size(), run.outputLimit);
+}
+
+TEST(RunTool, CountsLinesAgainstItsLineLimitAndALongLineForEachPiece) {
+  // "again\n" is 6 bytes: 1,000 lines are 6,000 bytes, far under any byte limit.
+  const struct {
+    std::vector<std::string> argv;
+    size_t limit;
+    bool stopped;
+  } cases[] = {
+      {{"seq", "1000"}, 1000, false},
+      {{"seq", "1001"}, 1000, true},
+      {{"yes", "again"}, 1000, true},
+      // One line of 4 KiB less a byte is one line; of 8 KiB and more, two.
+      {{"head", "-c", std::to_string(kLongLine - 1), "/dev/zero"}, 1, false},
+      {{"head", "-c", std::to_string(2 * kLongLine), "/dev/zero"}, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argv[0] + " " + c.argv[1]);
+    ToolRun run = Program(c.argv);
+    run.input = ToolRun::Input::Nothing;
+    run.output = ToolRun::Output::Capture;
+    run.lineLimit = c.limit;
+    const ToolResult r = RunTool(run);
+    EXPECT_EQ(r.outputOverflow, c.stopped);
+    if (!c.stopped) {
+      EXPECT_EQ(r.exitCode, 0);
+    }
+  }
+}
+
+TEST(RunTool, StopsAChildThatOutgrowsItsBound) {
+  archtest::TempDir dir;
+  const std::string file = dir / "grows";
+  ToolRun run = Program({"dd", "if=/dev/zero", "of=" + file, "bs=65536"});
+  run.input = ToolRun::Input::Nothing;
+  run.output = ToolRun::Output::Capture;
+  run.timeLimitMs = 20000;
+  constexpr off_t kBound = 1 << 20;
+  run.withinBound = [&file] {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) != 0 || st.st_size <= kBound;
+  };
+  const ToolResult r = RunTool(run);
+  EXPECT_TRUE(r.outOfBound);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.signal, SIGTERM);
 }
 
 TEST(RunTool, StopsAtItsTimeLimit) {

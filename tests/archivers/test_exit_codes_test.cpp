@@ -92,6 +92,20 @@ const Case kCases[] = {
        return Write(d, "CRC.ZIP", b);
      },
      nullptr, kExitWarning},
+    {"a method unzip lacks",
+     [](const Archives& a, const std::string& d) {
+       // LZMA named in both headers of the first entry; the second tests clean.
+       std::string b = a.Bytes("stored.zip");
+       Put16(b, 8, 14);
+       Put16(b, CentralStart(b) + 10, 14);
+       return Write(d, "LZMA.ZIP", b);
+     },
+     nullptr, kExitWarning},
+    {"bytes after the end record, which every reader skips",
+     [](const Archives& a, const std::string& d) {
+       return Write(d, "TRAIL.ZIP", a.Bytes("plain.zip") + std::string(300, 'j'));
+     },
+     nullptr, kExitGood},
     {"encrypted, right password",
      [](const Archives& a, const std::string& d) {
        return Write(d, "SECRET.ZIP", a.Bytes("secret.zip"));

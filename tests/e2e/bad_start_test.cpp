@@ -1,7 +1,6 @@
 // velmore refuses to start, with a clear message and the terminal untouched, when the
 // machine gives it nothing it can work in.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ class BadStart : public ::testing::TestWithParam<BadStartCase> {};
 
 TEST_P(BadStart, ExplainsAndLeavesTheTerminalAsItWas) {
   const BadStartCase& c = GetParam();
-  std::string tmpl = (fs::temp_directory_path() / "vxXXXXXX").string();
-  fs::path dir = mkdtemp(tmpl.data());
+  support::TempDir scratch;
+  const fs::path dir = scratch.path();
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
   if (!c.drives.empty()) env.push_back("VELMORE_DRIVES=" + c.drives);
   if (!c.printer.empty()) env.push_back("VELMORE_PRINTER=" + c.printer);
@@ -47,8 +47,6 @@ TEST_P(BadStart, ExplainsAndLeavesTheTerminalAsItWas) {
   EXPECT_FALSE(term.Screen().altScreen);
   EXPECT_EQ(term.Screen().mouse, 0);
   EXPECT_TRUE(e2e::SameModes(term.ModesBefore(), term.Modes()));
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,43 +1,31 @@
 // The real velmore in a pseudo-terminal stamping, stripping and typing archive comments,
 // judged by the real unzip.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+#include "support/process_run.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using support::ProcessResult;
+using support::ReadFile;
+using support::RunWithOurEnv;
 
 constexpr int kWaitMs = 15000;
 const std::vector<std::string> kArchives = {"ONE.ZIP", "TWO.ZIP", "THREE.ZIP"};
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Runs a command line of our own (fixed words, paths from mkdtemp); its exit code and output.
-int Shell(const std::string& command, std::string* output = nullptr) {
-  FILE* f = popen((command + " 2>&1").c_str(), "r");
-  if (!f) return -1;
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  int status = pclose(f);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+const std::string kZip = "/usr/bin/zip";
+const std::string kUnzip = "/usr/bin/unzip";
 
 std::string Unix(std::string s) {
   s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
@@ -45,13 +33,12 @@ std::string Unix(std::string s) {
 }
 
 struct Comments : ::testing::Test {
-  fs::path dir;
+  support::TempDir scratch;  // an 8.3 name, so its DOS path is plain
+  fs::path dir{scratch.path()};
   std::string dos;
   e2e::PtyTerminal term;
 
   Comments() {
-    std::string tmpl = "/tmp/vmXXXXXX";
-    dir = mkdtemp(tmpl.data());
     dos = "C:" + dir.string() + "/";
     std::replace(dos.begin(), dos.end(), '/', '\\');
     fs::create_directories(dir / "zips");
@@ -65,9 +52,8 @@ struct Comments : ::testing::Test {
     fs::copy_file(fs::path(VELMORE_DIST_DIR) / "samcom.txt", dir / "samcom.txt");
     std::ofstream(dir / "src" / "a.txt") << std::string(3000, 'a') << "\n";
     for (const std::string& name : kArchives)
-      EXPECT_EQ(Shell("cd " + (dir / "src").string() + " && zip -q " + (dir / "zips" / name).string() + " a.txt"), 0);
+      EXPECT_EQ(RunWithOurEnv({kZip, "-q", (dir / "zips" / name).string(), "a.txt"}, {}, (dir / "src").string()).exitCode, 0);
   }
-  ~Comments() override { fs::remove_all(dir); }
 
   void Start() {
     std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
@@ -88,11 +74,11 @@ struct Comments : ::testing::Test {
     ASSERT_TRUE(term.WaitForText(text, kWaitMs)) << "waiting for " << text << "\n" << term.Dump();
   }
   std::string CommentOf(const std::string& name) {
-    std::string out;
-    EXPECT_EQ(Shell("unzip -z " + (dir / "zips" / name).string(), &out), 0);
-    return Unix(out.substr(out.find('\n') + 1));
+    const ProcessResult r = RunWithOurEnv({kUnzip, "-z", (dir / "zips" / name).string()});
+    EXPECT_EQ(r.exitCode, 0);
+    return Unix(r.out.substr(r.out.find('\n') + 1));
   }
-  bool Tests(const std::string& name) { return Shell("unzip -tq " + (dir / "zips" / name).string()) == 0; }
+  bool Tests(const std::string& name) { return RunWithOurEnv({kUnzip, "-tq", (dir / "zips" / name).string()}).exitCode == 0; }
   std::vector<std::string> Left() {
     std::vector<std::string> names;
     for (auto& e : fs::directory_iterator(dir / "zips")) names.push_back(e.path().filename().string());
@@ -121,7 +107,7 @@ TEST_F(Comments, StampsTheSampleCommentIntoThreeMarkedArchivesAndStripsThemAgain
   Wait("PRESS Any Key To Continue . . .");
   Press(" ");
   Wait("ZIP COMMENTS MENU");
-  const std::string sample = Unix(Slurp(dir / "samcom.txt"));
+  const std::string sample = Unix(ReadFile(dir / "samcom.txt"));
   ASSERT_FALSE(sample.empty());
   for (const std::string& name : kArchives) {
     EXPECT_TRUE(Tests(name)) << name;
@@ -152,7 +138,7 @@ TEST_F(Comments, StampsTheSampleCommentIntoThreeMarkedArchivesAndStripsThemAgain
 TEST_F(Comments, StampsThroughRelativeAndAbsoluteLinksAndKeepsTheLinks) {
   fs::create_directories(dir / "real");
   for (const char* name : {"R1.ZIP", "R2.ZIP"})
-    ASSERT_EQ(Shell("cd " + (dir / "src").string() + " && zip -q " + (dir / "real" / name).string() + " a.txt"), 0);
+    ASSERT_EQ(RunWithOurEnv({kZip, "-q", (dir / "real" / name).string(), "a.txt"}, {}, (dir / "src").string()).exitCode, 0);
   const fs::path absolute = dir / "real" / "R2.ZIP";
   fs::create_symlink("../real/R1.ZIP", dir / "zips" / "REL.ZIP");
   fs::create_symlink(absolute, dir / "zips" / "ABS.ZIP");
@@ -165,7 +151,7 @@ TEST_F(Comments, StampsThroughRelativeAndAbsoluteLinksAndKeepsTheLinks) {
   Wait("PRESS Any Key To Continue . . .");
   Press(" ");
   Wait("ZIP COMMENTS MENU");
-  const std::string sample = Unix(Slurp(dir / "samcom.txt"));
+  const std::string sample = Unix(ReadFile(dir / "samcom.txt"));
   EXPECT_EQ(fs::read_symlink(dir / "zips" / "REL.ZIP"), fs::path("../real/R1.ZIP"));
   EXPECT_EQ(fs::read_symlink(dir / "zips" / "ABS.ZIP"), absolute);
   for (const char* name : {"REL.ZIP", "ABS.ZIP", "ONE.ZIP"}) {
@@ -185,7 +171,7 @@ TEST_F(Comments, StampsThroughRelativeAndAbsoluteLinksAndKeepsTheLinks) {
 TEST_F(Comments, ADanglingLinkOrALinkToADirectoryGivesTheDiskErrorBoxAndChangesNothing) {
   fs::create_directories(dir / "real" / "folder");
   for (const char* name : {"GONE.ZIP", "X.ZIP"})
-    ASSERT_EQ(Shell("cd " + (dir / "src").string() + " && zip -q " + (dir / "real" / name).string() + " a.txt"), 0);
+    ASSERT_EQ(RunWithOurEnv({kZip, "-q", (dir / "real" / name).string(), "a.txt"}, {}, (dir / "src").string()).exitCode, 0);
   std::ofstream(dir / "real" / "folder" / "inside.txt") << "kept";
   fs::create_symlink("../real/GONE.ZIP", dir / "zips" / "DANGLE.ZIP");
   fs::create_symlink("../real/X.ZIP", dir / "zips" / "DIR.ZIP");
@@ -212,8 +198,8 @@ TEST_F(Comments, ADanglingLinkOrALinkToADirectoryGivesTheDiskErrorBoxAndChangesN
   std::vector<std::string> inFolder;
   for (auto& e : fs::directory_iterator(dir / "real" / "folder")) inFolder.push_back(e.path().filename().string());
   EXPECT_EQ(inFolder, std::vector<std::string>{"inside.txt"});
-  EXPECT_EQ(Slurp(dir / "real" / "folder" / "inside.txt"), "kept");
-  const std::string sample = Unix(Slurp(dir / "samcom.txt"));
+  EXPECT_EQ(ReadFile(dir / "real" / "folder" / "inside.txt"), "kept");
+  const std::string sample = Unix(ReadFile(dir / "samcom.txt"));
   for (const std::string& name : kArchives)
     EXPECT_EQ(CommentOf(name).substr(0, sample.size() - 1), sample.substr(0, sample.size() - 1)) << name;
   EXPECT_EQ(Left(), (std::vector<std::string>{"DANGLE.ZIP", "DIR.ZIP", "ONE.ZIP", "THREE.ZIP", "TWO.ZIP"}));

@@ -1,17 +1,17 @@
 // The real velmore in a pseudo-terminal: F10's help viewer and F5's defaults editor, with the
 // settings file they save read back by the next start.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -28,16 +28,11 @@ const char* const kDown = "\x1b[B";
 // velmore started in an empty directory of its own, which is also its PkzipPath (no
 // settings file): the help file and the archivers are the ones installed beside velmore.
 struct HelpDefaultsRun : ::testing::Test {
-  fs::path dir;
+  // An 8.3 name: a long one is seen through an alias that changes as other names come and
+  // go beside it, and the stored paths would then lead nowhere.
+  support::TempDir scratch;
+  fs::path dir{scratch.path()};
   std::unique_ptr<e2e::PtyTerminal> term;
-
-  HelpDefaultsRun() {
-    // An 8.3 name: a long one is seen through an alias that changes as other names come and
-    // go beside it, and the stored paths would then lead nowhere.
-    std::string tmpl = (fs::temp_directory_path() / "veXXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-  }
-  ~HelpDefaultsRun() override { fs::remove_all(dir); }
 
   void Start() {
     term = std::make_unique<e2e::PtyTerminal>();
@@ -164,11 +159,8 @@ TEST_F(HelpDefaultsRun, F5SavesATargetPathAndAPasswordThatTheNextStartLoads) {
   struct stat st {};
   ASSERT_EQ(stat(cfg.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  std::ifstream in(cfg, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
   std::vector<std::string> lines;
-  std::string s = text.str();
+  const std::string s = support::ReadFile(cfg);
   size_t start = 0;
   for (size_t crlf; (crlf = s.find("\r\n", start)) != std::string::npos; start = crlf + 2)
     lines.push_back(s.substr(start, crlf - start));

@@ -7,19 +7,25 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "e2e/process_run.h"
 #include "e2e/pty_terminal.h"
+#include "support/process_run.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
 #include "version.h"
 
 namespace e2e {
 namespace {
+
+using support::ProcessResult;
+using support::RunProcess;
+using support::RunWithOurEnv;
+using support::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -66,10 +72,7 @@ class Installed : public ::testing::Test {
   void Spit(const std::string& name, const std::string& bytes) {
     std::ofstream(user_ / name, std::ios::binary) << bytes;
   }
-  std::string Slurp(const std::string& name) {
-    std::ifstream in(user_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  std::string Slurp(const std::string& name) { return support::ReadFile(user_ / name); }
 
   void Quit() {
     Press("6");
@@ -81,8 +84,8 @@ class Installed : public ::testing::Test {
     EXPECT_EQ(WEXITSTATUS(*status), 0);
   }
 
-  ScratchDir stage_{"install"};
-  ScratchDir user_;  // an 8.3 name, so its DOS path stays the same for the whole run
+  TempDir stage_{"install"};
+  TempDir user_;  // an 8.3 name, so its DOS path stays the same for the whole run
   std::string root_;
   PtyTerminal term_;
 };
@@ -119,9 +122,7 @@ TEST_F(Installed, TheMovedTreeFindsItsOwnFiles) {
 // is the one F10 shows.
 TEST_F(Installed, F10ShowsTheMainMenuHelpFromTheInstalledHelpFile) {
   const fs::path help = root_ + "/share/velmore/velmore.hlp";
-  std::ifstream in(help, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), {}};
-  in.close();
+  std::string text = support::ReadFile(help);
   const std::string marker = "**main menu**\r\n";
   const size_t at = text.find(marker);
   ASSERT_NE(at, std::string::npos);

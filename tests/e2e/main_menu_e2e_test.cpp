@@ -1,6 +1,5 @@
 // The real velmore in a pseudo-terminal: the main menu, the DOS shell and quitting.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+#include "support/temp_dir.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -19,14 +19,9 @@ namespace fs = std::filesystem;
 constexpr int kStartMs = 10000;
 
 struct MenuRun : ::testing::Test {
-  fs::path dir;
+  support::TempDir scratch;
+  fs::path dir{scratch.path()};
   e2e::PtyTerminal term;
-
-  MenuRun() {
-    std::string tmpl = (fs::temp_directory_path() / "veXXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-  }
-  ~MenuRun() override { fs::remove_all(dir); }
 
   void Start() {
     std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",

@@ -6,12 +6,15 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/process_run.h"
 #include "host/shell_texts.h"
+#include "support/process_run.h"
 #include "version.h"
 
 namespace e2e {
 namespace {
+
+using support::ProcessResult;
+using support::RunProcess;
 
 TEST(ManualPage, RendersWithoutWarningsAndNamesEveryOptionAndSetting) {
   if (::access("/usr/bin/man", X_OK) != 0) GTEST_SKIP() << "man is not installed";

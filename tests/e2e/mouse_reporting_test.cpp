@@ -2,7 +2,6 @@
 // monochrome it does not, so the user's own text selection must keep working, and the
 // main menu must not invite clicks.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "app/menu_texts.h"
 #include "e2e/pty_terminal.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -26,13 +26,8 @@ void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 
 class MouseReporting : public ::testing::TestWithParam<MouseCase> {
  protected:
-  MouseReporting() {
-    std::string tmpl = (fs::temp_directory_path() / "vmXXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-  }
-  ~MouseReporting() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  support::TempDir scratch_;
+  fs::path dir_{scratch_.path()};
   e2e::PtyTerminal term_;
 };
 

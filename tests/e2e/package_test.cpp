@@ -12,11 +12,17 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/process_run.h"
+#include "support/process_run.h"
+#include "support/temp_dir.h"
 #include "version.h"
 
 namespace e2e {
 namespace {
+
+using support::ProcessResult;
+using support::RunProcess;
+using support::RunWithOurEnv;
+using support::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -55,7 +61,7 @@ class Package : public ::testing::Test {
     return Trimmed(r.out);
   }
 
-  ScratchDir out_{"package"};
+  TempDir out_{"package"};
   std::string arch_;
   std::string deb_;
 };
@@ -110,7 +116,7 @@ TEST_F(Package, HoldsTheInstallTreeAndRunsWhereItIsUnpacked) {
     EXPECT_NE(line.find(" root/root "), std::string::npos) << line;
   }
 
-  ScratchDir unpacked("unpacked");
+  TempDir unpacked("unpacked");
   const ProcessResult x = RunProcess({"/usr/bin/dpkg-deb", "-x", deb_, unpacked.path()}, kEnv);
   ASSERT_EQ(x.exitCode, 0) << x.err;
   const ProcessResult version =

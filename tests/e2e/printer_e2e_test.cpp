@@ -2,14 +2,11 @@
 // starts, to a file and to a device; a target that is not ready gives the red box.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +14,8 @@
 #include "e2e/pty_terminal.h"
 #include "support/expected_order_form.h"
 #include "support/private_cupsd.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -27,22 +26,10 @@ constexpr int kWaitMs = 10000;
 constexpr const char* kF4 = "\x1bOS";
 constexpr const char* kErrorText = "PRINTER/PORT ERROR!!";
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct PrintRun : ::testing::Test {
-  fs::path dir;
+  support::TempDir scratch;
+  fs::path dir{scratch.path()};
   e2e::PtyTerminal term;
-
-  PrintRun() {
-    std::string tmpl = (fs::temp_directory_path() / "vpXXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-  }
-  ~PrintRun() override { fs::remove_all(dir); }
 
   // Starts velmore with these machine settings and opens the order form.
   void OpenForm(const std::vector<std::string>& settings) {
@@ -108,7 +95,7 @@ TEST_F(CupsRun, F4DeliversExactlyThe32LinesToTheDefaultQueue) {
 }
 
 bool MapsLibcups(pid_t pid) {
-  return ReadAll("/proc/" + std::to_string(pid) + "/maps").find("/libcups.so") != std::string::npos;
+  return support::ReadFile("/proc/" + std::to_string(pid) + "/maps").find("/libcups.so") != std::string::npos;
 }
 
 // A session maps libcups only once it prints: the menus and the form before F4 go without.
@@ -156,7 +143,7 @@ TEST_F(PrintRun, AFileTargetReceivesTheLinesOfEachPrint) {
   OpenForm({"VELMORE_PRINTER=file:" + out.string()});
   PrintQuietly();
   PrintQuietly();
-  EXPECT_EQ(ReadAll(out), vpc::ExpectedOrderFormPrint() + vpc::ExpectedOrderFormPrint());
+  EXPECT_EQ(support::ReadFile(out), vpc::ExpectedOrderFormPrint() + vpc::ExpectedOrderFormPrint());
 }
 
 TEST_F(PrintRun, AFileThatCannotBeOpenedGivesTheRedBox) {

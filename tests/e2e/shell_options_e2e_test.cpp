@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "e2e/process_run.h"
+#include "support/process_run.h"
 #include "version.h"
 
 namespace e2e {
 namespace {
+
+using support::ProcessResult;
+using support::RunProcess;
 
 const std::string kBinary = std::string(VELMORE_DIST_DIR) + "/velmore";
 const std::vector<std::string> kBareEnv = {"PATH=/usr/bin:/bin"};

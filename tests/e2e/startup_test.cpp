@@ -3,7 +3,6 @@
 // and the terminal given back as it was found.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "app/title_texts.h"
 #include "e2e/pty_terminal.h"
 #include "host/colour_map.h"
+#include "support/temp_dir.h"
 
 namespace e2e {
 namespace {
@@ -27,18 +27,6 @@ int Ansi(int bios) { return host::AnsiColour(bios); }
 
 class Startup : public ::testing::Test {
  protected:
-  Startup() {
-    std::string tmpl = (fs::temp_directory_path() / "vsXXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-    home_ = dir_.string() + "-home";
-    fs::create_directory(home_);
-  }
-  ~Startup() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    fs::remove_all(home_, ec);
-  }
-
   void Start(std::vector<std::string> extraEnv = {}, int cols = 80, int rows = 25) {
     term_ = std::make_unique<PtyTerminal>(cols, rows);
     std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
@@ -104,7 +92,9 @@ class Startup : public ::testing::Test {
     term_->Send("y");
   }
 
-  fs::path dir_, home_;  // the start folder, and a home apart from it
+  support::TempDir scratch_, homeScratch_;
+  fs::path dir_{scratch_.path()};       // the start folder
+  fs::path home_{homeScratch_.path()};  // a home apart from it
   std::unique_ptr<PtyTerminal> term_;
 };
 

@@ -1,24 +1,27 @@
 // The real velmore in a pseudo-terminal running the real archivers from the workflow menus,
 // with a temporary directory as every path of its settings file.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+#include "support/process_run.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using support::ProcessResult;
+using support::ReadFile;
+using support::RunWithOurEnv;
 
 constexpr int kWaitMs = 15000;
 const char* const kF4 = "\x1bOS";
@@ -27,29 +30,13 @@ const char* const kF8 = "\x1b[19~";
 const char* const kF9 = "\x1b[20~";
 const char* const kRight = "\x1b[C";
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 void Spit(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << bytes;
 }
 
-// Runs a command line of our own (fixed words, paths from mkdtemp) and gives its exit code
-// and output.
-int Shell(const std::string& command, std::string* output = nullptr) {
-  FILE* f = popen((command + " 2>&1").c_str(), "r");
-  if (!f) return -1;
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  int status = pclose(f);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+const std::string kZip = "/usr/bin/zip";
+const std::string kUnzip = "/usr/bin/unzip";
 
 std::set<std::string> Lines(const std::string& text) {
   std::set<std::string> lines;
@@ -60,17 +47,15 @@ std::set<std::string> Lines(const std::string& text) {
 }
 
 struct Workflows : ::testing::Test {
-  fs::path dir;     // the temporary directory, an 8.3 name so its DOS path is plain
+  support::TempDir scratch;  // an 8.3 name, so its DOS path is plain
+  fs::path dir{scratch.path()};
   std::string dos;  // its DOS path, with a final backslash
   e2e::PtyTerminal term;
 
   Workflows() {
-    std::string tmpl = "/tmp/vmXXXXXX";
-    dir = mkdtemp(tmpl.data());
     dos = "C:" + dir.string() + "/";
     std::replace(dos.begin(), dos.end(), '/', '\\');
   }
-  ~Workflows() override { fs::remove_all(dir); }
 
   fs::path Src() const { return dir / "src"; }
   fs::path Zips() const { return dir / "zips"; }
@@ -135,11 +120,12 @@ struct Workflows : ::testing::Test {
   }
   void ZipInto(const fs::path& archive, const std::vector<std::string>& files,
                const std::string& password = "") {
-    std::string cmd = "cd " + Src().string() + " && zip -q -X ";
-    if (!password.empty()) cmd += "-P " + password + " ";
-    cmd += archive.string();
-    for (const std::string& f : files) cmd += " " + f;
-    ASSERT_EQ(Shell(cmd), 0) << cmd;
+    std::vector<std::string> argv = {kZip, "-q", "-X"};
+    if (!password.empty()) argv.insert(argv.end(), {"-P", password});
+    argv.push_back(archive.string());
+    argv.insert(argv.end(), files.begin(), files.end());
+    const ProcessResult r = RunWithOurEnv(argv, {}, Src().string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
   }
   void SourceFiles() {
     Spit(Src() / "a.txt", "alpha\n");
@@ -190,11 +176,11 @@ TEST_F(Workflows, CreateZipsTheMarkedFilesUnderTheirHostNames) {
   Wait("CREATE ZIP MENU");
   const fs::path archive = Zips() / "made.zip";
   ASSERT_TRUE(fs::exists(archive)) << term.Dump();
-  EXPECT_EQ(Slurp(dir / "@list.asc"), "LONG-R~1.TXT\r\nA.TXT\r\nZZ.TXT\r\n");
-  EXPECT_EQ(Shell("unzip -tq " + archive.string()), 0);
-  std::string names;
-  ASSERT_EQ(Shell("unzip -Z1 " + archive.string(), &names), 0);
-  EXPECT_EQ(Lines(names), (std::set<std::string>{"a.txt", "Long-Report-2024.txt", "zz.txt"}));
+  EXPECT_EQ(ReadFile(dir / "@list.asc"), "LONG-R~1.TXT\r\nA.TXT\r\nZZ.TXT\r\n");
+  EXPECT_EQ(RunWithOurEnv({kUnzip, "-tq", archive.string()}).exitCode, 0);
+  const ProcessResult names = RunWithOurEnv({kUnzip, "-Z1", archive.string()});
+  ASSERT_EQ(names.exitCode, 0);
+  EXPECT_EQ(Lines(names.out), (std::set<std::string>{"a.txt", "Long-Report-2024.txt", "zz.txt"}));
   QuitFromMenu("4");
 }
 
@@ -212,11 +198,11 @@ TEST_F(Workflows, CreateWithThePasswordOnEncryptsWithIt) {
   const fs::path archive = Zips() / "secret.zip";
   ASSERT_TRUE(fs::exists(archive)) << term.Dump();
   const fs::path right = dir / "right", wrong = dir / "wrong";
-  EXPECT_EQ(Shell("unzip -q -P SECRET " + archive.string() + " -d " + right.string()), 0);
-  EXPECT_TRUE(Slurp(right / "Long-Report-2024.txt") == Slurp(Src() / "Long-Report-2024.txt"));
-  EXPECT_EQ(Slurp(right / "a.txt"), "alpha\n");
-  EXPECT_NE(Shell("unzip -q -P WRONG " + archive.string() + " -d " + wrong.string()), 0);
-  EXPECT_FALSE(fs::exists(wrong / "a.txt") && Slurp(wrong / "a.txt") == "alpha\n");
+  EXPECT_EQ(RunWithOurEnv({kUnzip, "-q", "-P", "SECRET", archive.string(), "-d", right.string()}).exitCode, 0);
+  EXPECT_TRUE(ReadFile(right / "Long-Report-2024.txt") == ReadFile(Src() / "Long-Report-2024.txt"));
+  EXPECT_EQ(ReadFile(right / "a.txt"), "alpha\n");
+  EXPECT_NE(RunWithOurEnv({kUnzip, "-q", "-P", "WRONG", archive.string(), "-d", wrong.string()}).exitCode, 0);
+  EXPECT_FALSE(fs::exists(wrong / "a.txt") && ReadFile(wrong / "a.txt") == "alpha\n");
   // The screen never showed the password itself.
   EXPECT_EQ(term.Output().find("SECRET"), std::string::npos);
   QuitFromMenu("4");
@@ -251,8 +237,8 @@ TEST_P(UnzipRun, ExtractsIntoATargetThatDidNotExist) {
   Press("2");
   if (!password.empty()) Wait("UNZIP Will -EXTRACT- Using:");
   AnyKeyBackTo("THE UNZIPPER MENU");
-  EXPECT_EQ(Slurp(Out() / "a.txt"), Slurp(Src() / "a.txt")) << term.Dump();
-  EXPECT_TRUE(Slurp(Out() / "Long-Report-2024.txt") == Slurp(Src() / "Long-Report-2024.txt"));
+  EXPECT_EQ(ReadFile(Out() / "a.txt"), ReadFile(Src() / "a.txt")) << term.Dump();
+  EXPECT_TRUE(ReadFile(Out() / "Long-Report-2024.txt") == ReadFile(Src() / "Long-Report-2024.txt"));
   QuitFromMenu("3");
 }
 
@@ -277,9 +263,9 @@ TEST_F(Workflows, MakeExeWritesAProgramThatExtractsTheFiles) {
   ASSERT_TRUE(fs::exists(program)) << term.Dump();
   const fs::path unpack = dir / "unpack";
   fs::create_directories(unpack);
-  EXPECT_EQ(Shell("cd " + unpack.string() + " && " + program.string()), 0);
-  EXPECT_EQ(Slurp(unpack / "a.txt"), "alpha\n");
-  EXPECT_EQ(Slurp(unpack / "zz.txt"), "zulu\n");
+  EXPECT_EQ(RunWithOurEnv({program.string()}, {}, unpack.string()).exitCode, 0);
+  EXPECT_EQ(ReadFile(unpack / "a.txt"), "alpha\n");
+  EXPECT_EQ(ReadFile(unpack / "zz.txt"), "zulu\n");
   QuitFromMenu("3");
 }
 
@@ -287,11 +273,11 @@ TEST_F(Workflows, F8TellsADamagedArchiveFromAGoodOne) {
   WriteSettings();
   SourceFiles();
   ZipInto(Zips() / "good.zip", {"a.txt"});
-  ASSERT_EQ(Shell("cd " + Src().string() + " && zip -q -0 -X " + (Zips() / "bad.zip").string() + " zz.txt"), 0);
-  std::string bytes = Slurp(Zips() / "bad.zip");
+  ASSERT_EQ(RunWithOurEnv({kZip, "-q", "-0", "-X", (Zips() / "bad.zip").string(), "zz.txt"}, {}, Src().string()).exitCode, 0);
+  std::string bytes = ReadFile(Zips() / "bad.zip");
   bytes[bytes.find("zulu")] ^= 1;  // stored data: the CRC no longer matches
   Spit(Zips() / "bad.zip", bytes);
-  ASSERT_NE(Shell("unzip -tq " + (Zips() / "bad.zip").string()), 0);
+  ASSERT_NE(RunWithOurEnv({kUnzip, "-tq", (Zips() / "bad.zip").string()}).exitCode, 0);
   Start();
   Press("1");
   Wait("CREATE ZIP MENU");
@@ -311,11 +297,45 @@ TEST_F(Workflows, F8TellsADamagedArchiveFromAGoodOne) {
   QuitFromMenu("4");
 }
 
+// An encrypted archive tests clean with F9 on, and without it is said to need the
+// password, which is not a failed check sum.
+TEST_F(Workflows, F8TestsAnEncryptedArchiveWithThePasswordOfF9) {
+  WriteSettings();
+  SourceFiles();
+  ZipInto(Zips() / "locked.zip", {"a.txt", "zz.txt"}, "SECRET");
+  Start();
+  Press("1");
+  Wait("CREATE ZIP MENU");
+  Press(kF8);
+  Wait("LOCKED.ZIP");
+  Press("*");
+  Wait("                       WARNING!  FAILED CRC/PASSWORD/ETC.");
+  EXPECT_TRUE(term.ScreenContains("needs a password")) << term.Dump();
+  EXPECT_FALSE(term.ScreenContains("bad CRC")) << term.Dump();
+  Wait("PRESS Any Key To Continue . . .");
+  Press(" ");
+  Wait("FINISHED! -- PRESS Any Key to Continue");
+  Press(" ");
+  Wait("CREATE ZIP MENU");
+
+  Press(kF9);
+  Wait("-PASSWORD:  ON");
+  Press(kF8);
+  Wait("LOCKED.ZIP");
+  Press("*");
+  Wait("FINISHED! -- PRESS Any Key to Continue");
+  EXPECT_FALSE(term.ScreenContains("WARNING!")) << term.Dump();
+  EXPECT_FALSE(term.ScreenContains("PRESS Any Key To Continue")) << term.Dump();
+  Press(" ");
+  Wait("CREATE ZIP MENU");
+  QuitFromMenu("4");
+}
+
 TEST_F(Workflows, F4WritesARepairedArchiveAndF6ListsTheEntries) {
   WriteSettings();
   SourceFiles();
   ZipInto(Zips() / "cut.zip", {"a.txt", "zz.txt"});
-  std::string bytes = Slurp(Zips() / "cut.zip");
+  std::string bytes = ReadFile(Zips() / "cut.zip");
   Spit(Zips() / "cut.zip", bytes.substr(0, bytes.size() - 30));  // the end record is gone
   ZipInto(Zips() / "list.zip", {"a.txt", "Long-Report-2024.txt"});
   Start();
@@ -327,8 +347,8 @@ TEST_F(Workflows, F4WritesARepairedArchiveAndF6ListsTheEntries) {
   AnyKeyBackTo("CREATE ZIP MENU");
   const fs::path fixed = Zips() / "pkfixed.zip";
   ASSERT_TRUE(fs::exists(fixed)) << term.Dump();
-  EXPECT_EQ(Shell("unzip -tq " + fixed.string()), 0);
-  EXPECT_EQ(Slurp(Zips() / "cut.zip"), bytes.substr(0, bytes.size() - 30));
+  EXPECT_EQ(RunWithOurEnv({kUnzip, "-tq", fixed.string()}).exitCode, 0);
+  EXPECT_EQ(ReadFile(Zips() / "cut.zip"), bytes.substr(0, bytes.size() - 30));
 
   Press(kF6);
   Wait("LIST.ZIP");
@@ -337,6 +357,39 @@ TEST_F(Workflows, F4WritesARepairedArchiveAndF6ListsTheEntries) {
   Wait("Long-Report-2024.txt");
   EXPECT_TRUE(term.ScreenContains("a.txt"));
   AnyKeyBackTo("CREATE ZIP MENU");
+  QuitFromMenu("4");
+}
+
+// A listing longer than the screen stops after each screenful with a prompt on the last
+// row; a key shows the next, Esc ends it.
+TEST_F(Workflows, F6PagesALongListing) {
+  WriteSettings();
+  fs::create_directories(Src());
+  std::vector<std::string> names;
+  for (int i = 1; i <= 60; ++i) {
+    names.push_back("entry" + std::to_string(100 + i) + ".txt");
+    Spit(Src() / names.back(), names.back());
+  }
+  ZipInto(Zips() / "many.zip", names);
+  Start();
+  Press("1");
+  Wait("CREATE ZIP MENU");
+  Press(kF6);
+  Wait("MANY.ZIP");
+  Press("\r");
+  Wait("-- More --");
+  EXPECT_EQ(term.Text(0, 24, 10), "-- More --") << term.Dump();
+  EXPECT_TRUE(term.ScreenContains("entry101.txt")) << term.Dump();
+  Press(" ");
+  Wait("entry140.txt");
+  Wait("-- More --");
+  EXPECT_FALSE(term.ScreenContains("entry160.txt")) << term.Dump();
+  Press("\x1b");
+  Wait("PRESS Any Key To Continue . . .");
+  EXPECT_FALSE(term.ScreenContains("entry160.txt")) << term.Dump();
+  EXPECT_FALSE(term.ScreenContains("-- More --")) << term.Dump();
+  Press(" ");
+  Wait("CREATE ZIP MENU");
   QuitFromMenu("4");
 }
 
@@ -364,8 +417,8 @@ TEST_F(Workflows, UnzipByClicksAlone) {
   Wait("PRESS Any Key To Continue . . .");
   Click(40, 12);  // any button answers the prompt
   Wait("THE UNZIPPER MENU");
-  EXPECT_EQ(Slurp(Out() / "a.txt"), "alpha\n");
-  EXPECT_EQ(Slurp(Out() / "zz.txt"), "zulu\n");
+  EXPECT_EQ(ReadFile(Out() / "a.txt"), "alpha\n");
+  EXPECT_EQ(ReadFile(Out() / "zz.txt"), "zulu\n");
   Click(33, 6);  // 3. QUIT
   Wait("Please Enter Your Choice ?");
   Click(31, 14);  // 6. QUIT
@@ -380,7 +433,7 @@ TEST_F(Workflows, UnzipByClicksAlone) {
 // the ones shipped beside the binary run.
 TEST_F(Workflows, WithoutASettingsFileTheShippedArchiversRun) {
   SourceFiles();
-  ASSERT_EQ(Shell("cd " + Src().string() + " && zip -q -X " + (dir / "fresh.zip").string() + " a.txt zz.txt"), 0);
+  ASSERT_EQ(RunWithOurEnv({kZip, "-q", "-X", (dir / "fresh.zip").string(), "a.txt", "zz.txt"}, {}, Src().string()).exitCode, 0);
   ASSERT_FALSE(fs::exists(dir / "pkzip.exe"));
   Start();
   Press("1");

@@ -220,7 +220,9 @@ struct Run {
         if (term->ScreenContains(std::string{d} + ". QUIT")) key = std::string{d};
       if (term->ScreenContains("QUIT Program")) key = "n";
       term->Send(key);
-      term->Settle(150, 1000);
+      // A quiet spell is not enough on a loaded machine: a key judged by a screen not yet
+      // redrawn would open a menu again ("3" for a QUIT that was already taken).
+      if (!term->WaitForInputWait(3000)) term->Settle(150, 1000);
     }
     return term->ScreenContains(kMainMenu);
   }
@@ -243,7 +245,7 @@ struct Run {
 
   void Quit() {
     BackToMainMenu();
-    term->Settle(300, 2000);
+    if (!term->WaitForInputWait(3000)) term->Settle(300, 2000);
     term->Send("6");
     if (!term->WaitForText("QUIT Program", kAnswerMs)) {
       FailWithScreen("6 on the main menu did not ask to quit");

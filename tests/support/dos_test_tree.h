@@ -1,22 +1,15 @@
 #pragma once
-// Real files for the DOS tests: a temporary directory tree, and a host wrapper that counts
-// listings and stats and can make a directory unreadable even for root.
-#include <sys/stat.h>
-#include <sys/time.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+// Real files for the DOS tests: a temporary directory tree (support::TempDir), and a host
+// wrapper that counts listings and stats and can make a directory unreadable even for root.
 #include <map>
 #include <optional>
 #include <ostream>
 #include <set>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
 #include "host/posix_files.h"
 #include "pc/host_files.h"
+#include "support/temp_dir.h"
 
 namespace pc {
 inline void PrintTo(DosError e, std::ostream* os) {
@@ -25,57 +18,6 @@ inline void PrintTo(DosError e, std::ostream* os) {
 }  // namespace pc
 
 namespace dostest {
-
-namespace fs = std::filesystem;
-
-class TempTree {
- public:
-  TempTree() {
-    std::string tmpl = (fs::temp_directory_path() / "velmore-dos-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = fs::canonical(tmpl).string();
-  }
-  ~TempTree() {
-    std::error_code ec;
-    for (auto& e : fs::recursive_directory_iterator(root_, ec))
-      if (!e.is_symlink(ec))
-        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
-  }
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
-
-  const std::string& root() const { return root_; }
-  std::string operator/(const std::string& rel) const { return root_ + "/" + rel; }
-
-  void Dir(const std::string& rel) const { fs::create_directories(*this / rel); }
-  void File(const std::string& rel, const std::string& content = "") const {
-    fs::create_directories(fs::path(*this / rel).parent_path());
-    std::ofstream(*this / rel, std::ios::binary) << content;
-  }
-  void ReadOnly(const std::string& rel) const { ::chmod((*this / rel).c_str(), 0444); }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(*this / rel, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  bool Exists(const std::string& rel) const {
-    std::error_code ec;
-    return fs::symlink_status(*this / rel, ec).type() != fs::file_type::not_found;
-  }
-  // Moves a directory's time an hour back, so that its stamp is trusted.
-  void Age(const std::string& rel) const {
-    struct timeval tv[2];
-    ::gettimeofday(&tv[0], nullptr);
-    tv[0].tv_sec -= 3600;
-    tv[1] = tv[0];
-    ::utimes((*this / rel).c_str(), tv);
-  }
-
- private:
-  std::string root_;
-};
 
 // The real file system, with a count of listings per directory and of stats, and
 // directories that refuse to be listed.

@@ -1,4 +1,5 @@
 #include "support/private_cupsd.h"
+#include "support/read_file.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -13,8 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace vpc {
@@ -90,12 +91,13 @@ bool PrivateCupsd::Available(std::string& why) {
 }
 
 bool PrivateCupsd::Start(std::string& error) {
-  std::string tmpl = (fs::temp_directory_path() / "velmore-cups-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) {
-    error = "mkdtemp failed";
+  try {
+    scratch_.emplace("cups");
+  } catch (const std::exception& e) {
+    error = e.what();
     return false;
   }
-  dir_ = tmpl;
+  dir_ = scratch_->path();
   socket_ = dir_ / "cups.sock";
   jobs_ = dir_ / "jobs";
   const fs::perms rx = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -169,10 +171,7 @@ bool PrivateCupsd::Start(std::string& error) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      std::ifstream log(dir_ / "log/error_log");
-      std::stringstream s;
-      s << log.rdbuf();
-      error = "cupsd ended at start: " + s.str();
+      error = "cupsd ended at start: " + support::ReadFile(dir_ / "log/error_log");
       return false;
     }
     if (std::chrono::steady_clock::now() > deadline) {
@@ -200,13 +199,7 @@ void PrivateCupsd::Stop() {
   pid_ = -1;
 }
 
-PrivateCupsd::~PrivateCupsd() {
-  Stop();
-  if (!dir_.empty()) {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-}
+PrivateCupsd::~PrivateCupsd() { Stop(); }
 
 bool PrivateCupsd::Tool(const std::vector<std::string>& argv, std::string& output) {
   return Run(argv, Server(), output);
@@ -232,10 +225,7 @@ std::vector<std::string> PrivateCupsd::Captured(const char* prefix) const {
   for (const auto& e : fs::directory_iterator(jobs_, ec)) {
     std::string name = e.path().filename().string();
     if (name.compare(0, len, prefix) != 0) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    found.emplace_back(std::atoi(name.c_str() + len), s.str());
+    found.emplace_back(std::atoi(name.c_str() + len), support::ReadFile(e.path()));
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> out;

@@ -6,8 +6,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace vpc {
 
@@ -46,6 +49,7 @@ class PrivateCupsd {
 
  private:
   std::vector<std::string> Captured(const char* prefix) const;
+  std::optional<support::TempDir> scratch_;  // removed after Stop, with all the scheduler wrote
   std::filesystem::path dir_;
   std::filesystem::path socket_;
   std::filesystem::path jobs_;

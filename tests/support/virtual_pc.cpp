@@ -1,19 +1,15 @@
 #include "support/virtual_pc.h"
 
-#include <stdlib.h>
-
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "support/read_file.h"
 
 namespace vpc {
 
 namespace fs = std::filesystem;
 
 VirtualPc::VirtualPc(Options o) {
-  std::string tmpl = (fs::temp_directory_path() / "velmore-vpc-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  root_ = fs::canonical(tmpl);
   host.mode = o.mode;
   host.mouseAvailable = o.mouse;
   pc::DriveTable drives;
@@ -37,13 +33,7 @@ VirtualPc::VirtualPc(Options o) {
   app = std::make_unique<app::App>(*ui, app::MachineDefaults{o.builtInPassword, o.ownFolder});
 }
 
-VirtualPc::~VirtualPc() {
-  std::error_code ec;
-  // Tests may leave read-only files and directories behind.
-  for (auto& e : fs::recursive_directory_iterator(root_, ec))
-    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(root_, ec);
-}
+VirtualPc::~VirtualPc() = default;
 
 void VirtualPc::WriteFile(const std::string& relPath, std::string_view bytes) {
   if (relPath.empty() || relPath.front() == '/') throw std::invalid_argument("not below the drive: " + relPath);
@@ -53,10 +43,7 @@ void VirtualPc::WriteFile(const std::string& relPath, std::string_view bytes) {
 }
 
 std::string VirtualPc::ReadFile(const std::string& relPath) const {
-  std::ifstream in(root_ / relPath, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return support::ReadFile(root_ / relPath);
 }
 
 void VirtualPc::Key(uint8_t ch, uint8_t scan) { host.Give(pc::InputEvent::Key(ch, scan)); }

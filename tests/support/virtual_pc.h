@@ -15,6 +15,7 @@
 #include "pc/dos.h"
 #include "pc/pc.h"
 #include "support/faulty_files.h"
+#include "support/temp_dir.h"
 #include "support/virtual_children.h"
 #include "support/virtual_host.h"
 #include "support/virtual_printer.h"
@@ -82,7 +83,8 @@ class VirtualPc {
   std::unique_ptr<app::App> app;
 
  private:
-  std::filesystem::path root_;
+  support::TempDir tmp_{"vpc"};
+  std::filesystem::path root_{tmp_.path()};
 };
 
 // The attribute byte of a foreground on a background.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "archivers/info_zip/shown_lines.h"
 #include "archivers/info_zip/spawn.h"
@@ -40,6 +41,19 @@ int WaitStatus(pid_t pid) {
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return status;
+}
+
+// The lines `text` ends, a run of kLongLine bytes without a line break counting as one;
+// `open` carries the bytes of the line not yet ended from one piece to the next.
+size_t CountLines(std::string_view text, size_t& open) {
+  size_t n = 0;
+  for (const char ch : text) {
+    if (ch == '\n' || ++open == kLongLine) {
+      ++n;
+      open = 0;
+    }
+  }
+  return n;
 }
 
 }  // namespace
@@ -122,6 +136,8 @@ ToolResult RunTool(const ToolRun& run) {
   if (run.input == ToolRun::Input::Feed && run.feed.empty()) inWrite.Close();
 
   const int64_t deadline = run.timeLimitMs > 0 ? MonotonicMs() + run.timeLimitMs : -1;
+  int64_t boundCheckAt = run.withinBound ? MonotonicMs() + kBoundCheckMs : -1;
+  size_t lines = 0, lineBytes = 0;  // captured lines, and the bytes of the one not yet ended
   bool exited = false;
   int64_t killAt = -1;      // SIGTERM sent; SIGKILL follows at this time
   int64_t drainUntil = -1;  // a grandchild could hold the output pipe open after the exit
@@ -158,6 +174,15 @@ ToolResult RunTool(const ToolRun& run) {
       relayNow();
       continue;
     }
+    if (boundCheckAt >= 0 && (exited || killAt >= 0)) boundCheckAt = -1;
+    if (boundCheckAt >= 0 && now >= boundCheckAt) {
+      boundCheckAt = now + kBoundCheckMs;
+      if (!run.withinBound()) {
+        result.outOfBound = true;
+        stop();
+      }
+      continue;
+    }
     int64_t wake = -1;
     if (exited) {
       if (drainUntil < 0) drainUntil = now + 2000;
@@ -181,6 +206,8 @@ ToolResult RunTool(const ToolRun& run) {
     int timeout = wake < 0 || wake == INT64_MAX ? -1 : static_cast<int>(wake - now);
     if (flushAt >= 0 && (timeout < 0 || flushAt - now < timeout))
       timeout = static_cast<int>(flushAt - now);
+    if (boundCheckAt >= 0 && (timeout < 0 || boundCheckAt - now < timeout))
+      timeout = static_cast<int>(boundCheckAt - now);
     const int ready = ::poll(fds, n, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -204,10 +231,12 @@ ToolResult RunTool(const ToolRun& run) {
       const ssize_t got = ::read(outRead.get(), buf, sizeof buf);
       if (got > 0) {
         const size_t g = static_cast<size_t>(got);
+        if (run.lineLimit > 0) lines += CountLines({buf, g}, lineBytes);
         if (result.outputOverflow) {
           // Drained and dropped: closing the pipe would end the child by SIGPIPE, which
           // leaves its temporary files behind.
-        } else if (run.outputLimit > 0 && result.output.size() + g > run.outputLimit) {
+        } else if ((run.outputLimit > 0 && result.output.size() + g > run.outputLimit) ||
+                   (run.lineLimit > 0 && lines > run.lineLimit)) {
           result.outputOverflow = true;
           stop();
         } else {

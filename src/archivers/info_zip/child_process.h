@@ -3,6 +3,7 @@
 // Waits block in poll() on the child's pipes and a pidfd, so a time limit needs no timer.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,15 @@ struct ToolRun {
   bool detachTerminal = false;  // own session: the child cannot open /dev/tty to ask anything
   int64_t timeLimitMs = 0;      // 0: none
   size_t outputLimit = 0;       // bytes of captured output; 0: none
+  // Lines of captured output, for a program that writes a line for each of many files; a
+  // line longer than kLongLine counts once for each kLongLine. 0: none.
+  size_t lineLimit = 0;
+  // Asked every kBoundCheckMs while the child runs; false stops it, as the time limit does.
+  std::function<bool()> withinBound;
 };
+
+inline constexpr size_t kLongLine = 4096;
+inline constexpr int64_t kBoundCheckMs = 10;
 
 struct ToolResult {
   bool started = false;
@@ -40,7 +49,8 @@ struct ToolResult {
   int exitCode = -1;  // when it exited by itself
   int signal = 0;     // when a signal ended it
   bool timedOut = false;
-  bool outputOverflow = false;
+  bool outputOverflow = false;  // the output or its lines passed their limit
+  bool outOfBound = false;
   std::string output;  // Capture modes
 };
 

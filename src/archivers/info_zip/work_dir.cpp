@@ -1,7 +1,9 @@
 #include "archivers/info_zip/work_dir.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -13,6 +15,19 @@ WorkDir::WorkDir(const std::string& parent, const std::string& stem) {
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (::mkdtemp(buf.data()) != nullptr) path_ = buf.data();
+}
+
+uint64_t WorkDir::Bytes() const {
+  uint64_t total = 0;
+  if (DIR* dir = ::opendir(path_.c_str())) {
+    while (const dirent* e = ::readdir(dir)) {
+      struct stat st {};
+      if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        total += static_cast<uint64_t>(st.st_size);
+    }
+    ::closedir(dir);
+  }
+  return total;
 }
 
 WorkDir::~WorkDir() {

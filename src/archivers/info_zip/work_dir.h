@@ -2,6 +2,7 @@
 // A private directory beside the files a program writes, for everything Info-ZIP makes on
 // the way (its own temporary files too, which a stopped zip leaves behind). Being on the
 // same file system, a finished file leaves it by a rename; whatever is left is removed.
+#include <cstdint>
 #include <string>
 
 namespace archivers {
@@ -16,6 +17,8 @@ class WorkDir {
 
   bool ok() const { return !path_.empty(); }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // The sizes of the files in it, added up: what the programs run in it have written.
+  uint64_t Bytes() const;
 
  private:
   std::string path_;

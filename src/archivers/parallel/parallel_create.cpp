@@ -11,6 +11,7 @@
 #include <string_view>
 #include <thread>
 
+#include "archivers/info_zip/utf8_names.h"
 #include "archivers/info_zip/work_dir.h"
 #include "archivers/parallel/large_file_create.h"
 #include "archivers/parallel/zip_merge.h"
@@ -149,9 +150,10 @@ std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
     ::unlink(partPaths[k].c_str());
     return true;
   };
-  const PartsOutcome outcome =
-      RunZipParts(zip.path, ChildEnvironment(s.environment, s.Password(), PasswordFor::Zip), jobs,
-                  signals, lay);
+  std::vector<std::string> env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Zip);
+  const Utf8Names utf8;
+  utf8.AddTo(env);
+  const PartsOutcome outcome = RunZipParts(zip.path, env, jobs, signals, lay);
   bool made = outcome.allGood;
   if (made && !merge.Finish(error)) {
     s.Tell("cannot merge the parts: " + error + "; zipping again in one run");

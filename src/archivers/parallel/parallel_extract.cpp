@@ -107,7 +107,8 @@ std::string ExtractLinesShown(std::string_view output, const std::vector<std::st
 
 GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const std::string& unzip,
                             const std::string& archiveArg, const std::vector<std::string>& options,
-                            const std::string& target, const ExtractGuard& guard) {
+                            const std::string& target, const ExtractGuard& guard,
+                            const std::vector<std::string>& env) {
   GroupedTest result;
   // What the guard holds back is left out by the one run's -x.
   if (!guard.refused.empty()) return result;
@@ -184,8 +185,6 @@ GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const 
     jobs[k].output = work->File("group" + std::to_string(k + 1) + ".out");
   }
   result.ran = true;
-  const std::vector<std::string> env =
-      ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
   HeldSignals signals;
   GroupsOutcome outcome = RunUnzipGroups(unzip, env, target, jobs, signals, [&](size_t k) {
     const UnzipGroup& g = (*groups)[k];

@@ -26,10 +26,11 @@ std::string ExtractLinesShown(std::string_view output, const std::vector<std::st
 // Extracts in groups when that applies and pays: `options` are unzip's (-o alone may come
 // with the directories kept), `target` the host directory unzip runs in. Not run when
 // entries would be asked about (a file already there without -o, -n, -f), flattened, are
-// links, would be renamed by unzip, or are held back by `guard`. The caller settles what
-// the runs made by the guard, as after one run.
+// links, would be renamed by unzip, or are held back by `guard`. `env` is the environment
+// one unzip would get. The caller settles what the runs made by the guard, as after one run.
 GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const std::string& unzip,
                             const std::string& archiveArg, const std::vector<std::string>& options,
-                            const std::string& target, const ExtractGuard& guard);
+                            const std::string& target, const ExtractGuard& guard,
+                            const std::vector<std::string>& env);
 
 }  // namespace archivers

@@ -1,6 +1,5 @@
 #include "archivers/parallel/parallel_test.h"
 
-
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -81,7 +80,7 @@ std::string CombinedVerdict(const std::vector<std::string>& outputs,
 }
 
 GroupedTest TestInGroups(const Session& s, const ArchivePath& archive, const std::string& unzip,
-                         const std::string& archiveArg) {
+                         const std::string& archiveArg, const std::vector<std::string>& env) {
   GroupedTest result;
   std::vector<CentralEntry> entries;
   if (!ReadCentralDirectory(archive.host, entries)) return result;
@@ -116,19 +115,21 @@ GroupedTest TestInGroups(const Session& s, const ArchivePath& archive, const std
   result.ran = true;
   std::vector<std::string> outputs;
   HeldSignals signals;
-  const GroupsOutcome outcome =
-      RunUnzipGroups(unzip, ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip), {},
-                     jobs, signals, [&](size_t k) {
-                       outputs.push_back(ReadWhole(jobs[k].output));
-                       std::cout << GroupLinesShown(outputs.back(), k == 0) << std::flush;
-                     });
+  const GroupsOutcome outcome = RunUnzipGroups(unzip, env, {}, jobs, signals, [&](size_t k) {
+    outputs.push_back(ReadWhole(jobs[k].output));
+    const std::string lines = GroupLinesShown(outputs.back(), k == 0);
+    std::cout << lines << std::flush;
+    result.shown += lines;
+  });
   work.reset();
   if (outcome.interrupted != 0) {
     result.failCode = kExitFailed;  // the signal ends us as we return
   } else if (!outcome.allRan) {
     result.failCode = s.Fail(kExitFailed, outcome.problem);
   } else {
-    std::cout << CombinedVerdict(outputs, outcome.codes) << std::flush;
+    const std::string verdict = CombinedVerdict(outputs, outcome.codes);
+    std::cout << verdict << std::flush;
+    result.shown += verdict;
     result.unzipCode = CombinedUnzipExit(outcome.codes);
   }
   return result;

@@ -22,11 +22,13 @@ struct GroupedTest {
   bool ran = false;   // false: one unzip is to run
   int unzipCode = 0;  // the groups' combined exit code, when they ran
   int failCode = 0;   // nonzero: they could not run to the end, and this is ours
+  std::string shown;  // what the groups put on the screen, as one run's output
 };
 
 // Tests the archive in groups when that applies and pays; `archiveArg` is what unzip is
-// given for it. Nothing has been shown when it does not run.
+// given for it, `env` the environment one unzip would get. Nothing has been shown when it
+// does not run.
 GroupedTest TestInGroups(const Session& s, const ArchivePath& archive, const std::string& unzip,
-                         const std::string& archiveArg);
+                         const std::string& archiveArg, const std::vector<std::string>& env);
 
 }  // namespace archivers

@@ -82,7 +82,7 @@ struct PartLayout {
 bool ReadPartLayout(const Source& part, PartLayout& out) {
   EndRecord end;
   if (part.size < kEndSize || !ReadEndRecords(part, part.size - kEndSize, end) ||
-      !end.comment.empty() || !end.endSingleDisk) {
+      !end.comment.empty() || end.commentCut || !end.endSingleDisk) {
     return false;
   }
   if (end.locatorFound && (!end.zip64 || end.dirEnd != end.locatorOffset || !end.singleDisk))

@@ -38,7 +38,7 @@ constexpr std::string_view kPkunzip =
     "  -o   replace existing files without asking\n"
     "  -n   extract only files newer than those on disk, and new ones\n"
     "  -f   freshen: extract only files already on disk, when newer\n"
-    "  -t   test the archive: every entry is read and its check sum compared\n"
+    "  -t   test: the directory checked, every entry read and its sum compared\n"
     "  -s   the password of an encrypted archive, as in -sSECRET\n"
     "\n"
     "A missing TARGET directory is made. Without -o you are asked before a\n"
@@ -75,8 +75,9 @@ constexpr std::string_view kPkzipfix =
     "First the archive's directory is rebuilt; when that fails, every entry\n"
     "that can still be found is salvaged. The new archive gets a directory\n"
     "checked against every entry's own header, and is tested at the end.\n"
-    "It says how many entries were recovered of those the archive held, and\n"
-    "ends with exit code 1 when any were lost.\n";
+    "An entry whose own directory record still holds keeps it as it was. It\n"
+    "says how many entries came back whole and names the damaged ones, and\n"
+    "ends with exit code 1 when any were lost or damaged.\n";
 
 constexpr std::string_view kUnknown =
     "This program is the archiver of velmore. Install it under one of the names\n"

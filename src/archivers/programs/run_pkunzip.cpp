@@ -8,11 +8,13 @@
 
 #include "archivers/archive_reads.h"
 #include "archivers/info_zip/unzip_name.h"
+#include "archivers/info_zip/utf8_names.h"
 #include "archivers/parallel/parallel_extract.h"
 #include "archivers/parallel/parallel_test.h"
 #include "archivers/programs/extract_guard.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/switches.h"
+#include "archivers/programs/test_verdict.h"
 
 namespace archivers {
 namespace {
@@ -81,12 +83,24 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   if (!s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
   const UnzipName name(archive.host);
   if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
+  std::vector<std::string> env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
+  ExtractNamesAsStored(env);
+  ArchiveCheck structure;
+  if (test) {
+    structure = CheckArchive(archive.host, {.framingForgiven = true});
+    if (structure.sound && structure.encrypted && !s.password.given) {
+      s.Tell(archive.dosName + " is encrypted: it needs a password to be tested");
+      return kExitWarning;
+    }
+  }
   const GroupedTest grouped =
-      test ? TestInGroups(s, archive, unzip, name.arg())
-           : ExtractInGroups(s, archive, unzip, name.arg(), options, target, *guard);
+      test ? TestInGroups(s, archive, unzip, name.arg(), env)
+           : ExtractInGroups(s, archive, unzip, name.arg(), options, target, *guard, env);
   if (grouped.ran) {
-    return grouped.failCode != 0 ? grouped.failCode
-                                 : MapUnzipExit(grouped.unzipCode, FactsOf(archive));
+    if (grouped.failCode != 0) return grouped.failCode;
+    if (!test) return MapUnzipExit(grouped.unzipCode, FactsOf(archive));
+    if (!structure.sound) s.Tell(archive.dosName + ": " + structure.problem);
+    return TestVerdict({structure, FactsOf(archive), grouped.unzipCode, grouped.shown});
   }
   ToolRun run;
   run.program = unzip;
@@ -98,7 +112,7 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
     run.argv.insert(run.argv.end(), held.begin(), held.end());
   }
   run.workDir = target;
-  run.env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
+  run.env = std::move(env);
   // unzip shows names with controls as they are but for ESC; on a terminal its lines
   // come through us. It flushes before each question, so a prompt is not held back.
   if (::isatty(1) == 1) run.output = ToolRun::Output::Relay;
@@ -106,12 +120,15 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
     // Without a terminal a missing password ends the test instead of waiting for one.
     run.input = ToolRun::Input::Nothing;
     run.detachTerminal = true;
+    run.output = ToolRun::Output::CaptureAndShow;  // for the verdict on the data
   }
   const ToolResult result = RunTool(run);
   if (std::string problem = RunProblem("unzip", result); !problem.empty()) {
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
   }
-  return MapUnzipExit(result.exitCode, FactsOf(archive));
+  if (!test) return MapUnzipExit(result.exitCode, FactsOf(archive));
+  if (!structure.sound) s.Tell(archive.dosName + ": " + structure.problem);
+  return TestVerdict({structure, FactsOf(archive), result.exitCode, result.output});
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 
 #include "archivers/archive_reads.h"
 #include "archivers/info_zip/visible_controls.h"
+#include "archivers/info_zip/utf8_names.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/programs/entry_match.h"
 #include "archivers/programs/file_args.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/switches.h"
+#include "archivers/programs/typed_comment.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {
@@ -25,6 +27,8 @@ int RunZip(const Session& s, std::vector<std::string> args, const std::vector<st
   run.argv = {"zip"};
   run.argv.insert(run.argv.end(), args.begin(), args.end());
   run.env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Zip);
+  const Utf8Names utf8;
+  utf8.AddTo(run.env);
   run.input = ToolRun::Input::Feed;
   for (const std::string& name : names) run.feed += name + "\n";
   run.output = ToolRun::Output::Relay;  // zip writes each line of progress in two pieces
@@ -131,7 +135,7 @@ int EditComment(const Session& s, const ArchivePath& archive) {
             << std::endl;
   std::string comment;
   for (std::string line; std::getline(std::cin, line) && line != ".";) {
-    comment += line + "\n";
+    comment += CommentText(line) + "\n";
     if (std::cin.eof()) break;  // Ctrl+D after text on the line
   }
   if (comment.find_first_not_of("\r\n") == std::string::npos) {

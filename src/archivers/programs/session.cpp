@@ -104,6 +104,7 @@ std::string RunProblem(std::string_view tool, const ToolResult& result) {
   if (!result.started) return "cannot start " + name + ": " + result.error;
   if (result.timedOut) return name + " ran too long and was stopped";
   if (result.outputOverflow) return name + " would not stop writing and was stopped";
+  if (result.outOfBound) return name + " wrote more than it may and was stopped";
   if (result.signal != 0) return name + " was ended by signal " + std::to_string(result.signal);
   return {};
 }

@@ -1,4 +1,7 @@
-// The listing: unzip -v, straight to the terminal, or through us when it is to be sorted.
+// The listing: unzip -v, through us on a terminal (a screen at a time) or when it is to
+// be sorted, else straight out.
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include "archivers/info_zip/unzip_name.h"
 #include "archivers/info_zip/visible_controls.h"
 #include "archivers/programs/operations.h"
+#include "archivers/programs/paged_output.h"
 
 namespace archivers {
 namespace {
@@ -33,21 +37,27 @@ int ViewArchive(const Session& s, const ArchivePath& archive, const std::string&
   if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
 
   const bool sorted = !sortKeys.empty() || reverse;
+  // On a terminal the listing comes through us, to stop after each screen.
+  const bool paged = ::isatty(STDOUT_FILENO) && ::isatty(STDIN_FILENO);
   ToolRun run;
   run.program = unzip;
   run.argv = {"unzip", "-v", name.arg()};
   run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Unzip);
   run.input = ToolRun::Input::Nothing;
   run.detachTerminal = true;
-  if (sorted) run.output = ToolRun::Output::Capture;
+  if (sorted || paged) run.output = ToolRun::Output::Capture;
   else if (::isatty(1) == 1) run.output = ToolRun::Output::Relay;  // names made visible
   const ToolResult result = RunTool(run);
   if (result.signal == SIGPIPE) EndByBrokenPipe();
   if (std::string problem = RunProblem("unzip", result); !problem.empty()) {
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
   }
-  if (sorted) {
-    std::cout << ForTerminal(1, SortVerboseListing(result.output, sortKeys, reverse)) << std::flush;
+  const std::string listing = ForTerminal(
+      1, sorted ? SortVerboseListing(result.output, sortKeys, reverse) : result.output);
+  if (paged) {
+    ShowPaged(listing);
+  } else if (sorted) {
+    std::cout << listing << std::flush;
     if (!std::cout && errno == EPIPE) EndByBrokenPipe();
   }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archivers/archive_file.h"
+#include "archivers/repair/whole_headers.h"
 #include "zip/end_record.h"
 #include "zip/extra_fields.h"
 #include "zip/headers.h"
@@ -51,6 +52,7 @@ struct Kept {
   uint64_t packed = 0;
   uint64_t size = 0;
   uint64_t dataEnd = 0;
+  bool original = false;  // `central` is the damaged archive's own, whole header
 };
 
 bool IsDirectory(const std::string& name) { return !name.empty() && name.back() == '/'; }
@@ -118,13 +120,13 @@ void AppendCentral(std::string& out, const Kept& k, uint32_t umask) {
     if (wideOffset) Append64(z, k.local.at);
     AppendBlock(zip64, kZip64Id, Bytes(z.begin(), z.end()));
   }
-  Bytes extra = CentralExtra(k);
+  Bytes extra = k.original ? WithoutBlock(k.central.extra, kZip64Id) : CentralExtra(k);
   // A kept field too full to take the zip64 one: the few blocks of the local header do.
   if (extra.size() + zip64.size() > 0xFFFF) extra = CentralExtraFromLocal(k.local.extra);
   extra.insert(extra.end(), zip64.begin(), zip64.end());
   uint16_t madeBy = k.central.madeBy;
   uint32_t attributes = k.central.externalAttributes;
-  if (!SaneAttributes(k.central, k.local.name)) {
+  if (!k.original && !SaneAttributes(k.central, k.local.name)) {
     madeBy = kMadeOnUnix;
     attributes = IsDirectory(k.local.name) ? (kDirectory | (0755 & ~umask)) << 16 | kDosDirectory
                                            : (kRegularFile | (0644 & ~umask)) << 16;
@@ -132,12 +134,17 @@ void AppendCentral(std::string& out, const Kept& k, uint32_t umask) {
   CentralHeader h = k.central;
   static_cast<EntryFields&>(h) = k.local;  // with the check sum and sizes the data has
   h.madeBy = madeBy;
+  if (k.original) {
+    h.versionNeeded = k.central.versionNeeded;
+    h.flags = k.central.flags;
+  }
   if (wideSize || widePacked || wideOffset)
-    h.versionNeeded = std::max(k.local.versionNeeded, kZip64Version);
+    h.versionNeeded = std::max(h.versionNeeded, kZip64Version);
   h.crc = k.crc;
   h.packed = k.packed;
   h.size = k.size;
-  h.internalAttributes = k.central.internalAttributes & 1;
+  h.internalAttributes =
+      k.original ? k.central.internalAttributes : k.central.internalAttributes & 1;
   h.externalAttributes = attributes;
   h.offset = k.local.at;
   h.name = k.local.name;
@@ -147,7 +154,8 @@ void AppendCentral(std::string& out, const Kept& k, uint32_t umask) {
 
 }  // namespace
 
-bool MendCentralDirectory(const std::string& path, uint32_t umask, MendedDirectory& out) {
+bool MendCentralDirectory(const std::string& path, uint32_t umask, MendedDirectory& out,
+                          const WholeHeaders* originals) {
   out = {};
   const ArchiveFile archive(path);
   const Source file = archive.source();
@@ -163,7 +171,14 @@ bool MendCentralDirectory(const std::string& path, uint32_t umask, MendedDirecto
     CentralHeader c;
     if (!ParseCentralHeader(dir, at, c)) break;
     at += c.recordSize;
-    if (std::optional<Kept> k = Whole(file, c, shift)) found.push_back(std::move(*k));
+    std::optional<Kept> k = Whole(file, c, shift);
+    if (!k) continue;
+    if (const CentralHeader* was =
+            originals ? originals->Find(k->local, k->crc, k->packed, k->size) : nullptr) {
+      k->central = *was;
+      k->original = true;
+    }
+    found.push_back(std::move(*k));
   }
   const auto byPlace = [](const Kept& a, const Kept& b) { return a.local.at < b.local.at; };
   std::stable_sort(found.begin(), found.end(), byPlace);

@@ -10,6 +10,8 @@
 
 namespace archivers {
 
+class WholeHeaders;
+
 struct MendedDirectory {
   uint64_t keep = 0;  // the bytes of the repaired file kept as they are, from its start
   std::string tail;   // the central directory and end record that follow them
@@ -21,7 +23,13 @@ struct MendedDirectory {
 // the local header; extra fields kept where well formed and agreeing on the time, else
 // rebuilt from the local ones; attributes a regular file's (0644, or a directory's 0755,
 // less `umask`) where they are not sane Unix ones. False when no entry is whole.
-bool MendCentralDirectory(const std::string& path, uint32_t umask, MendedDirectory& out);
+//
+// An entry that `originals` (the damaged archive's own headers that still hold) knows
+// keeps its original central header instead: who made it, its version, flags, attributes,
+// extra fields and comment, so that a link stays a link and a FAT host's names keep
+// theirs.
+bool MendCentralDirectory(const std::string& path, uint32_t umask, MendedDirectory& out,
+                          const WholeHeaders* originals = nullptr);
 
 // The kept bytes of `from` and the new tail, into the new file `to`.
 pc::DosError WriteMended(pc::HostFiles& files, const std::string& from,

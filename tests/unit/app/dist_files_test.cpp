@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/read_file.h"
 
 namespace {
 
 std::string Slurp(const std::string& name) {
-  std::ifstream in(std::string(VELMORE_DIST_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return support::ReadFile(std::string(VELMORE_DIST_DIR) + "/" + name);
 }
 
 // The help viewer shows 14 lines a page, at most four pages, 46 columns wide.

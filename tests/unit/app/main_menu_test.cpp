@@ -6,6 +6,7 @@
 #include "app/main_menu.h"
 #include "app/menu_texts.h"
 #include "pc/dos.h"
+#include "support/expect_frame.h"
 #include "support/virtual_pc.h"
 #include "ui/hot_zones.h"
 #include "ui/toolkit.h"
@@ -51,14 +52,12 @@ struct MainMenuTest : ::testing::Test {
 
 TEST_F(MainMenuTest, DrawsTheMenuAtItsPlaces) {
   ASSERT_TRUE(RunsDry());
-  EXPECT_EQ(v.Char(18, 2), 213);
-  EXPECT_EQ(v.Char(64, 19), 190);
+  vpc::ExpectFrame(v, {18, 2, 64, 19});
   EXPECT_EQ(v.Attr(18, 2), A(15, 0));
   EXPECT_EQ(v.Attr(20, 3) >> 4, 3);
   EXPECT_EQ(v.Attr(21, 10) >> 4, 3);  // the cyan band
-  EXPECT_EQ(v.Char(22, 4), 213);       // the cyan frame on the blue rectangle's edge
+  vpc::ExpectFrame(v, {22, 4, 60, 17});  // the cyan frame on the blue rectangle's edge
   EXPECT_EQ(v.Attr(22, 4), A(3, 1));
-  EXPECT_EQ(v.Char(60, 17), 190);
   for (const app::MenuItem& item : app::kMainMenuItems) {
     EXPECT_EQ(v.Text(29, item.row, static_cast<int>(item.text.size())), item.text);
     EXPECT_EQ(v.Attr(29, item.row), A(15, 1)) << item.row;
@@ -245,7 +244,7 @@ struct QuitCase {
 TEST_F(MainMenuTest, QuitBoxAndAnswers) {
   v.Key('6');
   ASSERT_TRUE(RunsDry());
-  EXPECT_EQ(v.Char(25, 9), 213);
+  vpc::ExpectFrame(v, {25, 9, 57, 15});
   EXPECT_EQ(v.Attr(25, 9), A(15, 4));
   EXPECT_EQ(v.Attr(24, 12) >> 4, 1);  // blue edge on the left
   EXPECT_EQ(v.Attr(58, 12) >> 4, 1);

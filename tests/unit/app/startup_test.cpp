@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "app/title_texts.h"
 #include "pc/dos.h"
+#include "support/expect_frame.h"
 #include "support/virtual_pc.h"
 
 namespace {
@@ -79,13 +80,10 @@ TEST_P(TitleAfterKey, ShowsTheMouseLineAndTheTrademarkBox) {
     EXPECT_EQ(v.Text(5, 16, 71), std::string(71, ' '));
   }
   // Outer frame white on light grey, inner frame and text white on red.
-  EXPECT_EQ(v.Char(4, 18), 213);
-  EXPECT_EQ(v.Char(76, 23), 190);
+  vpc::ExpectFrame(v, {4, 18, 76, 23});
   EXPECT_EQ(v.Attr(4, 18), A(15, 7));
   EXPECT_EQ(v.Attr(40, 23), A(15, 7));
-  EXPECT_EQ(v.Char(5, 19), 213);
-  EXPECT_EQ(v.Char(75, 22), 190);
-  EXPECT_EQ(v.Char(5, 20), 179);
+  vpc::ExpectFrame(v, {5, 19, 75, 22});
   EXPECT_EQ(v.Attr(5, 19), A(15, 4));
   EXPECT_EQ(v.Attr(40, 20), A(15, 4));
   EXPECT_EQ(v.Text(17, 20, 47), "PKZIP(tm), PKUNZIP, PKSFX(R)  are Trademarks of");

@@ -3,12 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "comments/comment_batch.h"
 #include "comments/stamp_texts.h"
 #include "comments_fixture.h"
+#include "support/expect_frame.h"
+#include "support/read_file.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ TEST_F(BatchTest, OneArchiveShowsTheProgressBoxAndWaitsAfterTheStamp) {
   EXPECT_EQ(v.Text(16, 1, 50), "**** WORKING...... SEARCHING FOR COMMENT FILE ****");
   EXPECT_EQ(v.Attr(16, 1), A(11, 0));
   // The box, white, from column 21 to 60 and row 4 to 6.
-  EXPECT_EQ(v.Char(21, 4), 213);
-  EXPECT_EQ(v.Char(60, 4), 184);
-  EXPECT_EQ(v.Char(21, 5), 179);
-  EXPECT_EQ(v.Char(60, 5), 179);
-  EXPECT_EQ(v.Char(21, 6), 212);
-  EXPECT_EQ(v.Char(60, 6), 190);
+  vpc::ExpectFrame(v, {21, 4, 60, 6});
   EXPECT_EQ(v.Attr(40, 4), A(15, 0));
   EXPECT_EQ(v.Text(28, 5, 21), "PROCESSING:   ONE.ZIP");
   EXPECT_EQ(v.Attr(28, 5), A(11, 0));
@@ -157,8 +153,7 @@ TEST_F(BatchTest, TheShippedSampleCommentStandsInOnlyForAMissingSamcomTxt) {
     std::filesystem::remove(ZipPath("A.ZIP"));
   }
   // What was shipped is read, never written.
-  std::ifstream in(v.installDir() / "samcom.txt", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Shipped sample.\r\n");
+  EXPECT_EQ(support::ReadFile(v.installDir() / "samcom.txt"), "Shipped sample.\r\n");
 }
 
 TEST_F(BatchTest, ACommentHoldingTheSignatureIsRefusedWithoutTheBox) {

@@ -1,8 +1,5 @@
 #include "comments_fixture.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +8,7 @@
 #include <sstream>
 
 #include "comments/stamp_archive.h"
-
-extern char** environ;
+#include "support/process_run.h"
 
 namespace commtest {
 
@@ -58,36 +54,8 @@ std::string Hex(std::string_view bytes) {
 
 Ran RunTool(const std::vector<std::string>& argv, const std::string& cwd,
             const std::string& input) {
-  Ran r;
-  int out[2], in[2];
-  if (::pipe(out) != 0 || ::pipe(in) != 0) return r;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 2);
-  posix_spawn_file_actions_addclose(&fa, in[1]);
-  posix_spawn_file_actions_addclose(&fa, out[0]);
-  posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(in[0]);
-  ::close(out[1]);
-  if (rc == 0) {
-    if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) { /* child gone */
-    }
-  }
-  ::close(in[1]);
-  char buf[4096];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) r.output.append(buf, static_cast<size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  if (rc == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-  return r;
+  const support::ProcessResult r = support::RunWithOurEnv(argv, {}, cwd, input);
+  return {r.exitCode, r.out + r.err};
 }
 
 Verdict Judge(const std::string& path) {

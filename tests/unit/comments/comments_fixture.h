@@ -37,9 +37,10 @@ std::string Hex(std::string_view bytes);
 
 struct Ran {
   int exitCode = -1;
-  std::string output;
+  std::string output;  // what it wrote to stdout, then to stderr
 };
-// A program found on PATH, run without a shell in a directory, with stdin from input.
+// A program found on PATH, run without a shell in a directory, with stdin from input
+// (support::RunWithOurEnv).
 Ran RunTool(const std::vector<std::string>& argv, const std::string& cwd,
             const std::string& input = {});
 

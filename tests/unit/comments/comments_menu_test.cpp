@@ -7,6 +7,7 @@
 #include "comments/comments_menu.h"
 #include "comments/comments_screens.h"
 #include "comments_fixture.h"
+#include "support/expect_frame.h"
 #include "unit/workflows/workflow_fixture.h"
 
 namespace {
@@ -151,8 +152,7 @@ TEST_F(MenuTest, StarMarksEveryArchiveAndTheQuestionShowsTheirNumber) {
   EXPECT_EQ(v.Text(23, 8, 38), " 1 = STAMP    2 = STRIP       Q = QUIT");
   EXPECT_EQ(v.Attr(23, 8), A(15, 4));
   EXPECT_EQ(v.Text(24, 9, 37), "*  *  *  *  *  *  *  *  *  *  *  *  *");
-  EXPECT_EQ(v.Char(21, 7), 213);
-  EXPECT_EQ(v.Char(63, 10), 190);
+  vpc::ExpectFrame(v, {21, 7, 63, 10});
   EXPECT_EQ(v.Attr(19, 5), A(14, 3));
   EXPECT_EQ(v.Attr(65, 12), A(14, 3));
   EXPECT_EQ(v.Attr(22, 9), A(14, 4));

@@ -19,6 +19,7 @@
 
 #include "comments_fixture.h"
 #include "host/replacement_names.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -119,24 +120,14 @@ class UnzipChecks {
 };
 
 // A file system in memory where there is one, so that sixty runs do not write 15 GiB.
-fs::path Scratch() {
+std::string InMemory() {
   std::error_code ec;
-  fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-  std::string tmpl = (base / "velmore-crash-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) return {};
-  return tmpl;
+  return fs::is_directory("/dev/shm", ec) ? "/dev/shm" : "";
 }
 
 TEST(StampProcess, KilledAtRandomMomentsLeavesOldOrNewArchiveAndAtMostOneLeftover) {
-  fs::path root = Scratch();
-  ASSERT_FALSE(root.empty());
-  struct Cleanup {
-    fs::path p;
-    ~Cleanup() {
-      std::error_code ec;
-      fs::remove_all(p, ec);
-    }
-  } cleanup{root};
+  const support::TempDir scratch("crash", InMemory());
+  const fs::path root = scratch.path();
   fs::path zips = root / "zips", notes = root / "notes", src = root / "src";
   fs::create_directories(zips);
   fs::create_directories(notes);
@@ -207,15 +198,8 @@ TEST(StampProcess, KilledAtRandomMomentsLeavesOldOrNewArchiveAndAtMostOneLeftove
 // Stopped right after each step of the replace, and killed there: the archive is whole,
 // old before the rename and new from it on, and the next stamp clears what was left.
 TEST(StampProcess, KilledAfterEachStepOfTheReplaceLeavesOldOrNewAndTheNextStampClears) {
-  fs::path root = Scratch();
-  ASSERT_FALSE(root.empty());
-  struct Cleanup {
-    fs::path p;
-    ~Cleanup() {
-      std::error_code ec;
-      fs::remove_all(p, ec);
-    }
-  } cleanup{root};
+  const support::TempDir scratch("crash", InMemory());
+  const fs::path root = scratch.path();
   fs::path zips = root / "zips", notes = root / "notes";
   fs::create_directories(zips);
   fs::create_directories(notes);

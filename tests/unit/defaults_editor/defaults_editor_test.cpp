@@ -10,6 +10,7 @@
 #include "defaults_editor/defaults_texts.h"
 #include "defaults_editor/mouse_motion.h"
 #include "help/help_viewer.h"
+#include "support/expect_frame.h"
 #include "support/virtual_pc.h"
 #include "ui/key_codes.h"
 #include "ui/toolkit.h"
@@ -58,8 +59,7 @@ std::string Padded(const std::string& s) { return s + std::string(36 - s.size(),
 
 TEST_F(EditorTest, DrawsTheElevenDefaultsWithTheBarOnRowOne) {
   ASSERT_FALSE(Edit());
-  EXPECT_EQ(v.Char(9, 8), 213);
-  EXPECT_EQ(v.Char(73, 20), 190);
+  vpc::ExpectFrame(v, {9, 8, 73, 20});
   EXPECT_EQ(v.Attr(9, 8), A(11, 1));
   EXPECT_EQ(v.Text(30, 8, 23), " DEFAULT    PARAMETERS ");
   EXPECT_EQ(v.Attr(30, 8), A(15, 1));

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +8,8 @@
 #include "help/help_section.h"
 #include "help/help_texts.h"
 #include "help/help_viewer.h"
+#include "support/expect_frame.h"
+#include "support/read_file.h"
 #include "support/virtual_pc.h"
 #include "ui/key_codes.h"
 #include "ui/toolkit.h"
@@ -99,12 +99,7 @@ struct MonoHelpTest : HelpRig, ::testing::Test {
 };
 
 void ExpectBox(vpc::VirtualPc& v, uint8_t keyLineAttr) {
-  EXPECT_EQ(v.Char(16, 3), 213);
-  EXPECT_EQ(v.Char(66, 3), 184);
-  EXPECT_EQ(v.Char(16, 21), 212);
-  EXPECT_EQ(v.Char(66, 21), 190);
-  EXPECT_EQ(v.Char(16, 12), 179);
-  EXPECT_EQ(v.Char(66, 12), 179);
+  vpc::ExpectFrame(v, {16, 3, 66, 21});
   EXPECT_EQ(v.Attr(16, 3), A(15, 3));
   EXPECT_EQ(v.Attr(66, 21), A(15, 3));
   EXPECT_EQ(v.Text(39, 3, 4), "HELP");
@@ -438,15 +433,13 @@ TEST_F(HelpTest, TheZipInfoZoneRunsTheArchiver) {
 // The shipped help file, read through the viewer: every section is found, and each of its
 // lines stands whole on its own row of its page.
 TEST(ShippedHelpFile, ShowsEverySectionWhole) {
-  std::ifstream in(std::string(VELMORE_DIST_DIR) + "/velmore.hlp", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  ASSERT_FALSE(text.str().empty());
+  const std::string text = support::ReadFile(std::string(VELMORE_DIST_DIR) + "/velmore.hlp");
+  ASSERT_FALSE(text.empty());
   for (const help::SectionProgram& s : help::kSectionPrograms) {
     help::HelpSection section;
     {
       HelpRig t;
-      t.v.WriteFile("PK/velmore.hlp", text.str());
+      t.v.WriteFile("PK/velmore.hlp", text);
       ASSERT_TRUE(help::ReadHelpSection(*t.v.app, s.marker, section));
     }
     const int shownLines = section.HelpLineCount - 1;
@@ -454,7 +447,7 @@ TEST(ShippedHelpFile, ShowsEverySectionWhole) {
     ASSERT_LE(shownLines, 4 * 14) << s.marker << ": lines past 56 are never shown";
     for (int page = 1; (page - 1) * 14 < shownLines; ++page) {
       HelpRig t;
-      t.v.WriteFile("PK/velmore.hlp", text.str());
+      t.v.WriteFile("PK/velmore.hlp", text);
       for (int turn = 1; turn < page; ++turn) t.v.Ext(kScanPgDn);
       ASSERT_FALSE(t.Show(s.marker));
       const std::vector<std::string> rows = t.Page();

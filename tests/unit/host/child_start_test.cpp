@@ -36,7 +36,7 @@ struct ChildStart : ::testing::Test {
   QuietConsole console;
   host::PtyChildRunner runner{console};
   pc::VideoMemory video;
-  dostest::TempTree tree;
+  support::TempDir tree{"dos"};
   ChildStart() { video.SetMode(3); }
   bool Run(const std::string& program, std::vector<std::string> args, int& code, bool loginShell = false) {
     pc::ChildRun run;
@@ -44,7 +44,7 @@ struct ChildStart : ::testing::Test {
     run.loginShell = loginShell;
     run.argv = std::move(args);
     run.argv.insert(run.argv.begin(), program);
-    run.hostCwd = tree.root();
+    run.hostCwd = tree.path();
     return runner.Run(run, video, 0x07, code);
   }
   std::string Screen() const {
@@ -122,7 +122,7 @@ TEST(HandedPassword, IsReadFromThePipeThatTheVariableNamesOnce) {
   EXPECT_FALSE(host::ReceiveHandedPassword(password));
 
   // A descriptor that is no pipe, a standard one, or no number is not taken for one.
-  dostest::TempTree tree;
+  support::TempDir tree{"dos"};
   tree.File("secret.txt", "not a password");
   const int file = ::open((tree / "secret.txt").c_str(), O_RDONLY | O_CLOEXEC);
   for (const std::string& value : {std::to_string(file), std::string("0"), std::string("x3"), std::string("")}) {
@@ -140,7 +140,7 @@ TEST(HandedPassword, IsReadFromThePipeThatTheVariableNamesOnce) {
 TEST_F(ChildStart, NoArgvOfAnyProcessShowsThePasswordOfAShippedProgramsRun) {
   const std::string password = "Pw" + std::to_string(::getpid()) + "q";
   tree.File("a.txt", std::string(2000, 'a'));
-  const std::string zip = "cd '" + tree.root() + "' && zip -q -P " + password + " enc.zip a.txt";
+  const std::string zip = "cd '" + tree.path() + "' && zip -q -P " + password + " enc.zip a.txt";
   ASSERT_EQ(std::system(zip.c_str()), 0);
 
   std::atomic<bool> done{false};
@@ -165,7 +165,7 @@ TEST_F(ChildStart, NoArgvOfAnyProcessShowsThePasswordOfAShippedProgramsRun) {
         if (!leak && cmdline.find("pkunzip.exe") != std::string::npos &&
             cmdline.find(std::string("\0-s", 3)) != std::string::npos) {
           const ssize_t n = ::readlink(("/proc/" + std::string(e->d_name) + "/cwd").c_str(), buf, sizeof buf);
-          leak = n > 0 && std::string(buf, static_cast<size_t>(n)) == tree.root();
+          leak = n > 0 && std::string(buf, static_cast<size_t>(n)) == tree.path();
         }
         if (leak) caught.push_back(cmdline);
       }

@@ -19,7 +19,7 @@ class DriveSettings : public ::testing::Test {
     tree.File("plain.txt");
     ASSERT_EQ(::symlink((tree / "data").c_str(), (tree / "link").c_str()), 0);
   }
-  dostest::TempTree tree;
+  support::TempDir tree{"dos"};
 };
 
 TEST_F(DriveSettings, AcceptsLetterEqualsDirectoryEntries) {

@@ -28,7 +28,7 @@ mode_t UserUmask() {
 
 class PosixFilesTest : public ::testing::Test {
  protected:
-  dostest::TempTree tree;
+  support::TempDir tree{"dos"};
   host::PosixFiles files;
 };
 

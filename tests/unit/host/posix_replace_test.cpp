@@ -13,6 +13,7 @@
 #include "host/posix_files.h"
 #include "host/replacement_names.h"
 #include "support/dos_test_tree.h"
+#include "support/read_file.h"
 
 namespace {
 
@@ -20,11 +21,11 @@ using pc::DosError;
 namespace fs = std::filesystem;
 
 struct ReplaceTest : ::testing::Test {
-  dostest::TempTree tree;
+  support::TempDir tree{"dos"};
   host::PosixFiles files;
   size_t Entries() const {
     size_t n = 0;
-    for (auto& e : fs::directory_iterator(tree.root())) n += e.is_regular_file();
+    for (auto& e : fs::directory_iterator(tree.path())) n += e.is_regular_file();
     return n;
   }
   std::string Write(int h, const std::string& s) {
@@ -47,7 +48,7 @@ TEST_F(ReplaceTest, ATemporaryFileHasNoNameUntilPublishedAndLeavesNothingWhenAba
   std::string named;
   ASSERT_EQ(files.Publish(h, named), DosError::None);
   EXPECT_EQ(files.Close(h), DosError::None);
-  EXPECT_EQ(fs::path(named).parent_path(), fs::path(tree.root()));
+  EXPECT_EQ(fs::path(named).parent_path(), fs::path(tree.path()));
   EXPECT_TRUE(host::IsReplacementName(fs::path(named).filename().string(), "a.zip")) << named;
   EXPECT_EQ(tree.Read(fs::path(named).filename().string()), "whole");
   EXPECT_FALSE(tree.Exists("a.zip"));
@@ -159,8 +160,7 @@ TEST_F(ReplaceTest, CopyRangeCopiesFromPositionToPositionOnOneOrTwoFileSystems) 
     Write(to, ":tail");
     files.Close(from);
     files.Close(to);
-    std::ifstream in(target, std::ios::binary);
-    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string got = support::ReadFile(target);
     EXPECT_TRUE(got == "head:" + bytes.substr(1000) + ":tail");
     fs::remove(target, ec);
   }
@@ -194,7 +194,7 @@ TEST_F(ReplaceTest, RenameReplacingPutsTheNewFileInTheOldOnesPlace) {
   EXPECT_EQ(files.RenameReplacing(tree / "new.zip", tree / "archive"), DosError::None);
   EXPECT_EQ(tree.Read("archive"), "new");
   EXPECT_FALSE(tree.Exists("new.zip"));
-  EXPECT_EQ(files.SyncDirectory(tree.root()), DosError::None);
+  EXPECT_EQ(files.SyncDirectory(tree.path()), DosError::None);
   EXPECT_EQ(files.SyncDirectory(tree / "missing"), DosError::PathNotFound);
 }
 

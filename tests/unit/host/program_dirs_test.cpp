@@ -1,13 +1,13 @@
 #include "host/program_dirs.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "host/install_layout.h"
+#include "support/temp_dir.h"
 
 namespace host {
 namespace {
@@ -16,15 +16,8 @@ namespace fs = std::filesystem;
 
 class ProgramDirsTree : public ::testing::Test {
  protected:
-  ProgramDirsTree() {
-    std::string tmpl = (fs::temp_directory_path() / "velmore-dirs-XXXXXX").string();
-    root_ = mkdtemp(tmpl.data());
-  }
-  ~ProgramDirsTree() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  fs::path root_;
+  support::TempDir scratch_{"dirs"};
+  fs::path root_{scratch_.path()};
 };
 
 TEST_F(ProgramDirsTree, InstalledTreeIsFoundFromBinWhereverItLies) {

@@ -42,7 +42,7 @@ const Planted kPlanted[] = {
 
 class TrustedFiles : public ::testing::TestWithParam<Planted> {
  protected:
-  dostest::TempTree tree;
+  support::TempDir tree{"dos"};
   std::string path;
   void SetUp() override {
     const Planted& p = GetParam();
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TrustedFiles, ::testing::ValuesIn(kPlanted),
 TEST(TrustedPrograms, TheSystemsProgramsAndLinksToThemRunOthersDoNot) {
   EXPECT_EQ(host::DistrustOfProgram("/bin/sh"), "");  // a link, on Debian
   EXPECT_EQ(host::DistrustOfProgram("/bin/true"), "");
-  dostest::TempTree tree;
+  support::TempDir tree{"dos"};
   tree.File("planted", "#!/bin/sh\n");
   ASSERT_EQ(::chmod((tree / "planted").c_str(), 0777), 0);
   ASSERT_EQ(::symlink((tree / "planted").c_str(), (tree / "PKZIP.EXE").c_str()), 0);

@@ -9,6 +9,7 @@
 #include "order_form/order_form.h"
 #include "order_form/order_form_lines.h"
 #include "pc/host_ports.h"
+#include "support/expect_frame.h"
 #include "support/expected_order_form.h"
 #include "support/virtual_pc.h"
 #include "ui/toolkit.h"
@@ -80,12 +81,7 @@ TEST_P(FormScreen, DrawsFrameTitleKeyBarAndFormAtTheirCells) {
   ASSERT_FALSE(r.Run());
   const vpc::VirtualPc& v = r.v;
   // Frame in white on cyan, its title over the top edge in yellow.
-  EXPECT_EQ(v.Char(2, 2), 213);
-  EXPECT_EQ(v.Char(79, 2), 184);
-  EXPECT_EQ(v.Char(2, 22), 212);
-  EXPECT_EQ(v.Char(79, 22), 190);
-  EXPECT_EQ(v.Char(2, 12), 179);
-  EXPECT_EQ(v.Char(79, 12), 179);
+  vpc::ExpectFrame(v, {2, 2, 79, 22});
   EXPECT_EQ(v.Attr(2, 2), A(15, 3));
   EXPECT_EQ(v.Attr(79, 22), A(15, 3));
   EXPECT_EQ(v.Text(30, 2, 21), "PRODUCT  REGISTRATION");
@@ -286,12 +282,7 @@ TEST(PrinterErrorBox, NotReadyShowsTheRedBoxPrintsNothingAndClosesTheDevice) {
   EXPECT_EQ(r.printer().statusReads, 5);
   EXPECT_TRUE(r.printer().closed.empty());  // closed once the box is gone
   EXPECT_EQ(r.printer().Current(), "");
-  EXPECT_EQ(v.Char(16, 16), 213);
-  EXPECT_EQ(v.Char(66, 16), 184);
-  EXPECT_EQ(v.Char(16, 20), 212);
-  EXPECT_EQ(v.Char(66, 20), 190);
-  EXPECT_EQ(v.Char(16, 18), 179);
-  EXPECT_EQ(v.Char(66, 18), 179);
+  vpc::ExpectFrame(v, {16, 16, 66, 20});
   EXPECT_EQ(v.Attr(16, 16), A(15, 4));
   EXPECT_EQ(v.Attr(66, 20), A(15, 4));
   EXPECT_EQ(v.Text(31, 17, 20), "PRINTER/PORT ERROR!!");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "picker/file_picker.h"
+#include "support/expect_frame.h"
 #include "support/virtual_pc.h"
 #include "ui/key_codes.h"
 
@@ -51,8 +52,7 @@ TEST(Picker, DrawsHeaderBoxStatusCursorAndScrollBar) {
   EXPECT_EQ(v.Text(32, 1, 38), "C:\\ZIPS\\" + std::string(30, ' '));
   EXPECT_EQ(v.Attr(32, 1), A(15, 1));
   EXPECT_EQ(v.Attr(70, 1), A(7, 0));  // cleared to black beyond the padded path
-  EXPECT_EQ(v.Char(17, 3), 213);
-  EXPECT_EQ(v.Char(67, 16), 190);
+  vpc::ExpectFrame(v, {17, 3, 67, 16});
   EXPECT_EQ(v.Attr(17, 3), A(11, 3));
   EXPECT_EQ(v.Text(36, 3, 12), "SELECT  FILE");
   EXPECT_EQ(v.Attr(36, 3), A(15, 3));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/expect_frame.h"
 #include "support/virtual_pc.h"
 #include "ui/mouse.h"
 #include "ui/toolkit.h"
@@ -176,8 +177,7 @@ TEST_F(ToolkitTest, FileDiskErrorBoxCellByCell) {
   v.Key(' ');
   ASSERT_TRUE(v.Run([&] { FileDiskErrorBox(u()); }));
   const uint8_t attr = A(White, Red);
-  EXPECT_EQ(v.Char(25, 8), 213);
-  EXPECT_EQ(v.Char(58, 11), 190);
+  vpc::ExpectFrame(v, {25, 8, 58, 11});
   EXPECT_EQ(v.Attr(25, 8), attr);
   EXPECT_EQ(v.Text(33, 9, 17), "FILE/DISK Error !");
   EXPECT_EQ(v.Attr(33, 9), attr);

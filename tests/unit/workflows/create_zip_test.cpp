@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/expect_frame.h"
 #include "unit/workflows/workflow_fixture.h"
 #include "workflows/command_tails.h"
 
@@ -180,7 +181,7 @@ TEST_F(CreateZip, APasswordIsAskedForAndGoesIntoTheTail) {
   EXPECT_EQ(p.v.Text(24, 8, 32), "Do You Wish To Continue   (Y/N) ");
   EXPECT_EQ(p.v.Attr(56, 8), A(15, 4) | 0x80);
   EXPECT_EQ(p.v.Text(23, 9, 30), "     PASSWORD = >******      <");
-  EXPECT_EQ(p.v.Char(20, 7), 213);
+  vpc::ExpectFrame(p.v, {20, 7, 60, 10});
   EXPECT_EQ(p.v.Attr(20, 7), A(15, 4));
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(p.v.Row(r).find("SECRET"), std::string::npos);
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "support/expect_frame.h"
 #include "unit/workflows/workflow_fixture.h"
 
 namespace {
@@ -56,8 +57,7 @@ TEST_P(FrameScreen, DrawsEveryPartAtItsPlaceAndColour) {
   const int band = mode == 7 ? 0 : 1;  // bars and the paths box
   const int nameBg = mode == 7 ? 0 : 4;
 
-  EXPECT_EQ(v.Char(21, 2), 213);
-  EXPECT_EQ(v.Char(61, 9), 190);
+  vpc::ExpectFrame(v, {21, 2, 61, 9});
   EXPECT_EQ(v.Attr(21, 2), A(11, box));
   EXPECT_EQ(v.Attr(40, 5) >> 4, box);
   EXPECT_EQ(v.Attr(20, 5), A(7, 0));
@@ -106,8 +106,7 @@ TEST_P(FrameScreen, DrawsEveryPartAtItsPlaceAndColour) {
   EXPECT_EQ(v.Text(71, 25, 7), std::string(7, ' '));
   EXPECT_EQ(v.Attr(77, 25) >> 4, band);
 
-  EXPECT_EQ(v.Char(9, 15), 213);
-  EXPECT_EQ(v.Char(73, 22), 190);
+  vpc::ExpectFrame(v, {9, 15, 73, 22});
   EXPECT_EQ(v.Attr(9, 15), A(11, band));
   EXPECT_EQ(v.Text(33, 15, 18), " DEFAULT    PATHS ");
   EXPECT_EQ(v.Attr(33, 15), A(15, band));

@@ -85,6 +85,26 @@ TEST_P(TestRun, NothingMarkedRunsNothingAndShowsNoPrompt) {
   EXPECT_EQ(p.v.Text(33, 2, 17), "THE MAKE EXE MENU");
 }
 
+// The test run takes the password the way the extraction does: only while F9 has it on,
+// and only in a menu that uses it (Make EXE shows "PASSWORD NOT USED").
+TEST_P(TestRun, ThePasswordGoesWithTheTestOnlyWhenSwitchedOnInAMenuThatUsesIt) {
+  const std::vector<std::string> plain{"-t", "C:\\ZIPS\\A.ZIP"};
+  const std::vector<std::string> locked{"-t", "-sSECRET", "C:\\ZIPS\\A.ZIP"};
+  for (const bool makeExe : {false, true}) {
+    for (const bool on : {false, true}) {
+      wftest::Pc q{Mode(GetParam())};
+      q.v.WriteFile("zips/a.zip", "x");
+      q.v.app->vars.CurrentPassword = "SECRET";
+      q.v.app->vars.PasswordOn = on;
+      q.v.Ext(wftest::kF8);
+      q.v.Key('*');
+      ASSERT_FALSE(makeExe ? q.MakeExe() : q.CreateZip());
+      ASSERT_EQ(q.v.children.runs.size(), 1u);
+      EXPECT_EQ(q.Words(0), on && !makeExe ? locked : plain) << on << makeExe;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, TestRun, ::testing::Values(3, 7));
 
 }  // namespace

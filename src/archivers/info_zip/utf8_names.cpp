@@ -1,0 +1,68 @@
+#include "archivers/info_zip/utf8_names.h"
+
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace archivers {
+namespace {
+
+constexpr const char* kZipLocale = "en_US.UTF-8";
+// Where Debian and its kin keep the compiled C.UTF-8 locale.
+constexpr const char* kCUtf8Dirs[] = {"/usr/lib/locale/C.utf8", "/usr/lib/locale/C.UTF-8"};
+
+bool Installed(const char* name) {
+  const locale_t l = ::newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+  if (l == static_cast<locale_t>(0)) return false;
+  ::freelocale(l);
+  return true;
+}
+
+bool IsDirectory(const char* path) {
+  struct stat st {};
+  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+Utf8Names::Utf8Names() {
+  if (Installed(kZipLocale)) return;
+  const char* source = nullptr;
+  for (const char* d : kCUtf8Dirs) {
+    if (IsDirectory(d)) source = d;
+  }
+  if (!source) return;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/velmore-locale-XXXXXX";
+  if (!::mkdtemp(dir.data())) return;
+  if (::symlink(source, (dir + "/" + kZipLocale).c_str()) != 0) {
+    ::rmdir(dir.c_str());
+    return;
+  }
+  dir_ = dir;
+}
+
+Utf8Names::~Utf8Names() {
+  if (dir_.empty()) return;
+  ::unlink((dir_ + "/" + kZipLocale).c_str());
+  ::rmdir(dir_.c_str());
+}
+
+void ExtractNamesAsStored(std::vector<std::string>& env) {
+  for (auto it = env.begin(); it != env.end();) {
+    it = it->rfind("LC_ALL=", 0) == 0 ? env.erase(it) : it + 1;
+  }
+  env.push_back("LC_ALL=C.UTF-8");
+}
+
+void Utf8Names::AddTo(std::vector<std::string>& env) const {
+  if (dir_.empty()) return;
+  for (auto it = env.begin(); it != env.end();) {
+    it = it->rfind("LOCPATH=", 0) == 0 ? env.erase(it) : it + 1;
+  }
+  env.push_back("LOCPATH=" + dir_);
+}
+
+}  // namespace archivers

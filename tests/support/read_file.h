@@ -1,0 +1,12 @@
+#pragma once
+// The one reader the tests use for a file's bytes.
+#include <filesystem>
+#include <string>
+
+namespace support {
+
+// The whole file, byte for byte; empty when it cannot be opened, so a test fails on what
+// it expected to find.
+std::string ReadFile(const std::filesystem::path& path);
+
+}  // namespace support
