@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/held_signals.h"
+
 namespace archivers {
 
 struct ToolRun {
@@ -30,6 +32,10 @@ struct ToolRun {
   std::vector<std::string> hiddenLines;  // CaptureAndShow: lines beginning so are not shown
 
   bool detachTerminal = false;  // own session: the child cannot open /dev/tty to ask anything
+  // The interrupting signals, held by a caller that has files to remove before one takes
+  // effect; null: held for this run alone, and one that came ends us when it is over.
+  // Either way one that comes is passed on to the child, which is then waited for.
+  host::HeldSignals* signals = nullptr;
   int64_t timeLimitMs = 0;      // 0: none
   size_t outputLimit = 0;       // bytes of captured output; 0: none
 };
@@ -41,7 +47,8 @@ struct ToolResult {
   int signal = 0;     // when a signal ended it
   bool timedOut = false;
   bool outputOverflow = false;
-  std::string output;  // Capture modes
+  int interrupted = 0;  // a held signal that came, passed on to the child or before it started
+  std::string output;   // Capture modes
 };
 
 ToolResult RunTool(const ToolRun& run);

@@ -19,12 +19,19 @@ struct SpawnSpec {
   std::string workDir;     // empty: ours
   sigset_t defaults{};     // signals the child gets in their default state
   bool clearMask = false;  // the child starts with no signal blocked
-  bool newSession = false;
+  const sigset_t* mask = nullptr;  // else, when given, the child starts with this mask
+  bool newSession = false;  // a session of its own, and so a process group of its own
+  bool newGroup = false;    // a process group of its own, in our session
 };
 
 // 0 and the child's pid, or posix_spawn's error. The pidfd is not valid where the kernel
 // has none to give.
 int Spawn(const std::string& program, const std::vector<std::string>& argv,
           const std::vector<std::string>& env, const SpawnSpec& spec, pid_t& pid, host::Fd& pidFd);
+
+// Sends `sig` to a child that Spawn started, and to its whole process group when it has
+// one of its own, so that what it started goes too. Only while it is not yet reaped: till
+// then its pid and its group's id are not anyone else's.
+void SignalChild(pid_t pid, bool ownGroup, int sig);
 
 }  // namespace archivers

@@ -41,9 +41,10 @@ bool ChooseOutput(const Session& s, std::string& host) {
   return false;
 }
 
-ToolRun ZipRun(const Session& s, const std::string& zip, std::vector<std::string> argv,
-               std::string answers, uint64_t archiveSize) {
+ToolRun ZipRun(const Session& s, host::HeldSignals& signals, const std::string& zip,
+               std::vector<std::string> argv, std::string answers, uint64_t archiveSize) {
   ToolRun run;
+  run.signals = &signals;
   run.program = zip;
   run.argv = std::move(argv);
   run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Zip);
@@ -75,7 +76,8 @@ std::string RecoveredText(uint64_t recovered, const std::optional<EntryClaim>& c
 // Info-ZIP's copy gets a central directory of our own, which must satisfy our strict
 // reading and unzip -t (encrypted entries cannot be tested without the password; their
 // headers have to do) before it is called good. The file is moved out only then.
-int Finish(const Session& s, const WorkDir& work, const std::string& unzip, const std::string& made,
+int Finish(const Session& s, host::HeldSignals& signals, const WorkDir& work,
+           const std::string& unzip, const std::string& made,
            const MendedDirectory& mended, const std::string& target,
            const std::optional<EntryClaim>& claim) {
   const std::string written = target.substr(target.find_last_of('/') + 1);
@@ -100,7 +102,9 @@ int Finish(const Session& s, const WorkDir& work, const std::string& unzip, cons
     run.input = ToolRun::Input::Nothing;
     run.output = ToolRun::Output::Capture;
     run.detachTerminal = true;
+    run.signals = &signals;
     const ToolResult test = RunTool(run);
+    if (test.interrupted != 0) return kExitFailed;  // the signal ends us once work is gone
     if (test.started && test.exitCode == 0) {
       verdict = "it passes its test.";
     } else {
@@ -140,6 +144,8 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   std::string outHost;
   if (!ChooseOutput(s, outHost))
     return s.Fail(kExitCannotAccess, "no free name for the repaired archive");
+  // Held from before the work directory is made till after it is removed.
+  host::HeldSignals signals;
   const WorkDir work(cwd, "pkzipfix");
   if (!work.ok())
     return s.Fail(kExitCannotAccess, std::string("cannot write: ") + std::strerror(errno));
@@ -152,12 +158,13 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
 
   // -F asks only where the other parts of a split archive are: "q" gives up.
   const ToolResult fixed =
-      RunTool(ZipRun(s, zip, {"zip", "-F", archive.host, "--out", made}, "q\n", size));
+      RunTool(ZipRun(s, signals, zip, {"zip", "-F", archive.host, "--out", made}, "q\n", size));
+  if (fixed.interrupted != 0) return kExitFailed;
   MendedDirectory mended;
   // -F can end well with nothing in its archive, when the directory points nowhere.
   if (RunProblem("zip", fixed).empty() && fixed.exitCode == 0 && Exists(made) &&
       MendCentralDirectory(made, UserUmask(), mended)) {
-    return Finish(s, work, unzip, made, mended, outHost, claim);
+    return Finish(s, signals, work, unzip, made, mended, outHost, claim);
   }
   ::unlink(made.c_str());
   std::cout << "\nzip -F could not repair " << archive.dosName << "; salvaging with zip -FF.\n"
@@ -178,7 +185,8 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   }
   // "Is this a single-disk archive?" yes; then "q" to any question about split parts.
   const ToolResult salvage =
-      RunTool(ZipRun(s, zip, {"zip", "-FF", source, "--out", made}, "y\nq\n", size));
+      RunTool(ZipRun(s, signals, zip, {"zip", "-FF", source, "--out", made}, "y\nq\n", size));
+  if (salvage.interrupted != 0) return kExitFailed;
   if (std::string problem = RunProblem("zip -FF", salvage); !problem.empty()) {
     return s.Fail(salvage.started ? kExitArchiveError : kExitNotStarted,
                   problem + "; " + archive.dosName + " could not be repaired");
@@ -189,7 +197,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   }
   if (!MendCentralDirectory(made, UserUmask(), mended))
     return s.Fail(kExitArchiveError, "nothing in the archive could be saved");
-  return Finish(s, work, unzip, made, mended, outHost, claim);
+  return Finish(s, signals, work, unzip, made, mended, outHost, claim);
 }
 
 }  // namespace archivers
