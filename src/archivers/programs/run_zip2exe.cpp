@@ -72,7 +72,8 @@ int RunZip2exe(const Session& s, const CommandLine& line) {
     return s.Fail(kExitCannotAccess, std::string("cannot write: ") + std::strerror(errno));
   const std::string made = work.File("new.exe");
   const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
-  bool ok = fd >= 0 && AppendFile(fd, stub, UINT64_MAX) && AppendFile(fd, archive.host, UINT64_MAX);
+  bool ok = fd >= 0 && AppendFile(s.files, fd, stub, UINT64_MAX) &&
+            AppendFile(s.files, fd, archive.host, UINT64_MAX);
   const int err = errno;
   // A program as the compiler would leave it: everyone may run it but for what the umask
   // withholds.

@@ -176,7 +176,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   if (const auto cut = FirstCutEntry(archive.host); cut && *cut > 0) {
     source = work.File("whole-entries.zip");
     const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    const bool copied = fd >= 0 && AppendFile(fd, archive.host, *cut);
+    const bool copied = fd >= 0 && AppendFile(s.files, fd, archive.host, *cut);
     const int err = errno;
     if (fd >= 0) ::close(fd);
     if (!copied)
