@@ -171,7 +171,7 @@ bool AppendPart(const std::string& path, size_t index, int out, uint64_t base, s
     error = "cannot read " + which + ": " + std::strerror(errno);
     return false;
   }
-  const Source source = in.source();
+  const Source source = SourceOf(in);
   PartLayout layout;
   if (!ReadPartLayout(source, layout) || layout.count == 0) {
     error = which + " is not an archive as zip writes one";

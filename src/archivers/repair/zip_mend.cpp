@@ -150,7 +150,7 @@ void AppendCentral(std::string& out, const Kept& k, uint32_t umask) {
 bool MendCentralDirectory(const std::string& path, uint32_t umask, MendedDirectory& out) {
   out = {};
   const ArchiveFile archive(path);
-  const Source file = archive.source();
+  const Source file = SourceOf(archive);
   EndRecord end;
   if (!archive.ok() || !FindEndRecords(file, end) || end.dirSize > end.dirEnd) return false;
   const uint64_t dirStart = end.dirEnd - end.dirSize;
