@@ -1,10 +1,6 @@
 // pkzipfix: zip -F, then zip -FF, into a new archive in the current directory; the
 // original is never written. zip asks questions on stdin and, at the end of its input,
 // asks again for ever: it gets its answers, a time limit and an output limit.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,13 +12,15 @@
 #include "archivers/info_zip/work_dir.h"
 #include "archivers/programs/operations.h"
 #include "archivers/repair/zip_mend.h"
+#include "host/link_paths.h"
 
 namespace archivers {
 namespace {
 
-bool Exists(const std::string& host) {
-  struct stat st {};
-  return ::lstat(host.c_str(), &st) == 0;
+// A name taken by anything, a link that leads nowhere too.
+bool Exists(const Session& s, const std::string& hostPath) {
+  pc::HostEntry entry;
+  return s.files.Stat(hostPath, entry) == pc::DosError::None || host::LinkText(hostPath);
 }
 
 // pkfixed.zip, or the first free pkfixNNN.zip when that is taken (in any case).
@@ -34,7 +32,7 @@ bool ChooseOutput(const Session& s, std::string& host) {
     } else {
       std::snprintf(name, sizeof name, "pkfix%03d.zip", n);
     }
-    if (s.paths.Resolve(name, host) == pc::DosError::None && !Exists(host)) {
+    if (s.paths.Resolve(name, host) == pc::DosError::None && !Exists(s, host)) {
       return true;
     }
   }
@@ -151,9 +149,9 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
     return s.Fail(kExitCannotAccess, std::string("cannot write: ") + std::strerror(errno));
   const std::string made = work.File("fixed.zip");
 
-  struct stat st {};
-  ::stat(archive.host.c_str(), &st);
-  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  pc::HostEntry entry;
+  s.files.Stat(archive.host, entry);
+  const uint64_t size = entry.size;
   const std::optional<EntryClaim> claim = ClaimedEntries(archive.host);
 
   // -F asks only where the other parts of a split archive are: "q" gives up.
@@ -162,11 +160,11 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   if (fixed.interrupted != 0) return kExitFailed;
   MendedDirectory mended;
   // -F can end well with nothing in its archive, when the directory points nowhere.
-  if (RunProblem("zip", fixed).empty() && fixed.exitCode == 0 && Exists(made) &&
+  if (RunProblem("zip", fixed).empty() && fixed.exitCode == 0 && Exists(s, made) &&
       MendCentralDirectory(made, UserUmask(), mended)) {
     return Finish(s, signals, work, unzip, made, mended, outHost, claim);
   }
-  ::unlink(made.c_str());
+  s.files.Erase(made);
   std::cout << "\nzip -F could not repair " << archive.dosName << "; salvaging with zip -FF.\n"
             << std::flush;
 
@@ -175,10 +173,13 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   std::string source = archive.host;
   if (const auto cut = FirstCutEntry(archive.host); cut && *cut > 0) {
     source = work.File("whole-entries.zip");
-    const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    const bool copied = fd >= 0 && AppendFile(s.files, fd, archive.host, *cut);
+    // A new name in our own directory, which nobody else may write in.
+    int fd = -1;
+    const bool copied =
+        s.files.Open(source, pc::HostOpenMode::CreateOrTruncate, fd) == pc::DosError::None &&
+        AppendFile(s.files, fd, archive.host, *cut);
     const int err = errno;
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) s.files.Close(fd);
     if (!copied)
       return s.Fail(kExitCannotAccess,
                     std::string("cannot write a working copy: ") + std::strerror(err));
@@ -191,7 +192,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
     return s.Fail(salvage.started ? kExitArchiveError : kExitNotStarted,
                   problem + "; " + archive.dosName + " could not be repaired");
   }
-  if (salvage.exitCode != 0 || !Exists(made)) {
+  if (salvage.exitCode != 0 || !Exists(s, made)) {
     return s.Fail(kExitArchiveError, archive.dosName + " could not be repaired (zip -FF exit " +
                                          std::to_string(salvage.exitCode) + ")");
   }
