@@ -148,7 +148,7 @@ ToolResult RunTool(const ToolRun& run) {
   auto stop = [&](int sig) {
     if (killAt >= 0) return;
     SignalChild(pid, ownGroup, sig);
-    killAt = MonotonicMs() + 2000;
+    killAt = MonotonicMs() + kStopGraceMs;
   };
 
   // Without a pidfd (old kernels) the loop ends when the pipes close; a time limit then
@@ -222,11 +222,7 @@ ToolResult RunTool(const ToolRun& run) {
       if (killAt >= 0 && ownGroup) SignalChild(pid, true, SIGKILL);
     }
     if (inSlot >= 0 && fds[inSlot].revents != 0) {
-      const ssize_t w = ::write(inWrite.get(), run.feed.data() + fed, run.feed.size() - fed);
-      if (w > 0) fed += static_cast<size_t>(w);
-      if ((w < 0 && errno != EAGAIN && errno != EINTR) || fed == run.feed.size()) {
-        inWrite.Close();  // all written, or the child stopped reading (EPIPE)
-      }
+      FeedSome(inWrite, run.feed, fed);
     }
     if (relay && outSlot >= 0 && fds[outSlot].revents != 0) {
       if (flushAt >= 0) relayNow();  // the pipe's end: the rest at once

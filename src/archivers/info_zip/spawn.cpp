@@ -6,6 +6,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace archivers {
 namespace {
 
@@ -76,6 +78,12 @@ int Spawn(const std::string& program, const std::vector<std::string>& argv,
   if (rc != 0) return rc;
   pidFd.Reset(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   return 0;
+}
+
+void FeedSome(host::Fd& in, std::string_view data, size_t& fed) {
+  const ssize_t w = ::write(in.get(), data.data() + fed, data.size() - fed);
+  if (w > 0) fed += static_cast<size_t>(w);
+  if ((w < 0 && errno != EAGAIN && errno != EINTR) || fed == data.size()) in.Close();
 }
 
 void SignalChild(pid_t pid, bool ownGroup, int sig) {

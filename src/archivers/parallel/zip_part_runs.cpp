@@ -20,7 +20,6 @@
 namespace archivers {
 namespace {
 
-constexpr int64_t kKillGraceMs = 2000;
 
 struct Run {
   pid_t pid = -1;
@@ -107,7 +106,7 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
     for (Run& r : runs) {
       if (r.pid > 0 && !r.exited) SignalChild(r.pid, r.ownGroup, sig);
     }
-    killAt = host::MonotonicMs() + kKillGraceMs;
+    killAt = host::MonotonicMs() + kStopGraceMs;
   };
 
   std::fflush(nullptr);
@@ -175,11 +174,7 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
           if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) stop(Describe(i, status));
         }
       } else {
-        const std::string& feed = jobs[i].feed;
-        const ssize_t w = ::write(r.in.get(), feed.data() + r.fed, feed.size() - r.fed);
-        if (w > 0) r.fed += static_cast<size_t>(w);
-        // All written, or zip stopped reading (EPIPE): its exit says which.
-        if ((w < 0 && errno != EAGAIN && errno != EINTR) || r.fed == feed.size()) r.in.Close();
+        FeedSome(r.in, jobs[i].feed, r.fed);
       }
     }
     // A failed run's screen would only be shown again by the one zip after.
