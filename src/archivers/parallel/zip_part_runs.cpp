@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,15 +20,6 @@
 namespace archivers {
 namespace {
 
-constexpr int kHeld[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int64_t kKillGraceMs = 2000;
-
-sigset_t HeldSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kHeld) sigaddset(&set, s);
-  return set;
-}
 
 struct Run {
   pid_t pid = -1;
@@ -37,6 +27,7 @@ struct Run {
   host::Fd in;
   size_t fed = 0;
   bool exited = false;
+  bool ownGroup = false;
 };
 
 // A held output file, on the screen.
@@ -77,9 +68,12 @@ bool Spawn(const std::string& program, const std::vector<std::string>& env, cons
   spec.stdinFd = inRead.get();
   spec.outputFd = out.get();
   // zip gets the signals we hold, in their default state, and SIGPIPE, which we ignore.
-  spec.defaults = HeldSet();
+  spec.defaults = HeldSignals::Set();
   sigaddset(&spec.defaults, SIGPIPE);
   spec.clearMask = true;
+  // The one on our terminal stays in its foreground group, as a single run would.
+  spec.newGroup = !(job.heldOutput.empty() && (::isatty(1) == 1 || ::isatty(2) == 1));
+  run.ownGroup = spec.newGroup;
   const int rc = Spawn(program, job.argv, env, spec, run.pid, run.pidFd);
   inRead.Close();
   out.Close();
@@ -100,46 +94,19 @@ bool Spawn(const std::string& program, const std::vector<std::string>& env, cons
 
 }  // namespace
 
-HeldSignals::HeldSignals() {
-  const sigset_t set = HeldSet();
-  blocked_ = ::sigprocmask(SIG_BLOCK, &set, nullptr) == 0;
-  if (blocked_) fd_ = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-}
-
-HeldSignals::~HeldSignals() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!blocked_) return;
-  const sigset_t set = HeldSet();
-  if (taken_ != 0) {
-    ::signal(taken_, SIG_DFL);
-    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(taken_);
-  }
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-int HeldSignals::Take() {
-  if (taken_ != 0 || fd_ < 0) return taken_;
-  signalfd_siginfo info{};
-  if (::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-    taken_ = static_cast<int>(info.ssi_signo);
-  }
-  return taken_;
-}
-
 PartsOutcome RunZipParts(const std::string& program, const std::vector<std::string>& env,
                          const std::vector<PartJob>& jobs, HeldSignals& signals,
                          const PartDone& done) {
   PartsOutcome outcome;
   std::vector<Run> runs(jobs.size());
   int64_t killAt = -1;  // SIGTERM sent to every run; SIGKILL follows at this time
-  auto stop = [&](std::string problem) {
+  auto stop = [&](std::string problem, int sig = SIGTERM) {
     if (outcome.problem.empty()) outcome.problem = std::move(problem);
     if (killAt >= 0) return;
     for (Run& r : runs) {
-      if (r.pid > 0 && !r.exited) ::kill(r.pid, SIGTERM);
+      if (r.pid > 0 && !r.exited) SignalChild(r.pid, r.ownGroup, sig);
     }
-    killAt = host::MonotonicMs() + kKillGraceMs;
+    killAt = host::MonotonicMs() + kStopGraceMs;
   };
 
   std::fflush(nullptr);
@@ -176,7 +143,7 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
       const int64_t now = host::MonotonicMs();
       if (now >= killAt) {
         for (Run& r : runs) {
-          if (r.pid > 0 && !r.exited) ::kill(r.pid, SIGKILL);
+          if (r.pid > 0 && !r.exited) SignalChild(r.pid, r.ownGroup, SIGKILL);
         }
         killAt = INT64_MAX;  // nothing more to send; wait for the exits
         continue;
@@ -190,24 +157,24 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
     }
     if (ready <= 0) continue;
 
-    if (fds[0].revents != 0 && killAt < 0 && signals.Take() != 0) stop("interrupted");
+    if (fds[0].revents != 0 && killAt < 0 && signals.Take() != 0) {
+      stop("interrupted", signals.taken());
+    }
     for (size_t k = 0; k < slots.size(); ++k) {
       if (fds[k + 1].revents == 0) continue;
       const auto [i, isInput] = slots[k];
       Run& r = runs[i];
       if (!isInput) {
         int status = 0;
+        // What a stopped run started must not outlive it.
+        if (killAt >= 0 && r.ownGroup) SignalChild(r.pid, true, SIGKILL);
         if (::waitpid(r.pid, &status, WNOHANG) == r.pid) {
           r.exited = true;
           r.pidFd.Close();
           if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) stop(Describe(i, status));
         }
       } else {
-        const std::string& feed = jobs[i].feed;
-        const ssize_t w = ::write(r.in.get(), feed.data() + r.fed, feed.size() - r.fed);
-        if (w > 0) r.fed += static_cast<size_t>(w);
-        // All written, or zip stopped reading (EPIPE): its exit says which.
-        if ((w < 0 && errno != EAGAIN && errno != EINTR) || r.fed == feed.size()) r.in.Close();
+        FeedSome(r.in, jobs[i].feed, r.fed);
       }
     }
     // A failed run's screen would only be shown again by the one zip after.
@@ -224,7 +191,7 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
     r.in.Close();
     r.pidFd.Close();
     if (r.pid > 0 && !r.exited) {  // a run we could not watch, or could wait for no more
-      ::kill(r.pid, SIGKILL);
+      SignalChild(r.pid, r.ownGroup, SIGKILL);
       int status = 0;
       while (::waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {
       }

@@ -77,6 +77,8 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
              const std::string& target, bool test, const std::vector<std::string>& after = {}) {
   std::string unzip;
   if (!s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
+  // Held till the temporary link is gone.
+  host::HeldSignals signals;
   const UnzipName name(archive.host);
   if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
   ToolRun run;
@@ -103,7 +105,9 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
     run.detachTerminal = true;
     run.output = ToolRun::Output::CaptureAndShow;  // for the verdict on the data
   }
+  run.signals = &signals;
   const ToolResult result = RunTool(run);
+  if (result.interrupted != 0) return kExitFailed;  // the signal ends us as we return
   if (std::string problem = RunProblem("unzip", result); !problem.empty()) {
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
   }
