@@ -7,36 +7,36 @@ namespace archivers {
 bool ReadCentralDirectory(const std::string& path, std::vector<CentralEntry>& out) {
   out.clear();
   const ArchiveFile file(path);
-  return file.ok() && zip::ReadCentralDirectory(file.source(), out);
+  return file.ok() && zip::ReadCentralDirectory(SourceOf(file), out);
 }
 
 std::optional<EntryClaim> ClaimedEntries(const std::string& path) {
   const ArchiveFile file(path);
   if (!file.ok()) return std::nullopt;
-  return zip::ClaimedEntries(file.source());
+  return zip::ClaimedEntries(SourceOf(file));
 }
 
 std::optional<std::string> ArchiveComment(const std::string& path) {
   const ArchiveFile file(path);
   if (!file.ok()) return std::nullopt;
-  return zip::ArchiveComment(file.source());
+  return zip::ArchiveComment(SourceOf(file));
 }
 
 bool BeginsWithLocalHeader(const std::string& path) {
   const ArchiveFile file(path);
-  return file.ok() && zip::BeginsWithLocalHeader(file.source());
+  return file.ok() && zip::BeginsWithLocalHeader(SourceOf(file));
 }
 
 std::optional<uint64_t> FirstCutEntry(const std::string& path) {
   const ArchiveFile file(path);
   if (!file.ok()) return std::nullopt;
-  return zip::FirstCutEntry(file.source());
+  return zip::FirstCutEntry(SourceOf(file));
 }
 
 std::optional<Overlap> FindOverlap(const std::string& path) {
   const ArchiveFile file(path);
   if (!file.ok()) return std::nullopt;
-  return zip::FindOverlap(file.source());
+  return zip::FindOverlap(SourceOf(file));
 }
 
 ArchiveCheck CheckArchive(const std::string& path, CheckRules rules) {
@@ -46,7 +46,7 @@ ArchiveCheck CheckArchive(const std::string& path, CheckRules rules) {
     check.problem = "it cannot be read";
     return check;
   }
-  return zip::CheckArchive(file.source(), rules);
+  return zip::CheckArchive(SourceOf(file), rules);
 }
 
 }  // namespace archivers

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/host_files.h"
+
 namespace archivers {
 
-// Appends up to `limit` bytes of the file at `from` (all of it: UINT64_MAX) to the open
-// descriptor. False with errno set on a read or write failure.
-bool AppendFile(int toFd, const std::string& from, uint64_t limit);
+// Appends up to `limit` bytes of the regular file at `from` (all of it: UINT64_MAX) to the
+// open descriptor, through the host's copy. False with errno set on a read or write failure.
+bool AppendFile(pc::HostFiles& files, int toFd, const std::string& from, uint64_t limit);
 
 }  // namespace archivers

@@ -319,15 +319,30 @@ DosError PosixFiles::Erase(const std::string& path) {
   return DosError::None;
 }
 
-DosError PosixFiles::Rename(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return DosError::None;
-  if (errno != EINVAL && errno != ENOSYS) return FromErrno(errno, DosError::AccessDenied);
-  // A file system that cannot refuse to replace: look first.
+int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    // Both names are the file now; the old one goes, and nothing else was touched.
+    ::unlink(from.c_str());
+    return 0;
+  }
+  const int err = errno;
   struct stat st {};
-  if (::lstat(to.c_str(), &st) == 0) return DosError::FileExists;
-  if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno, DosError::AccessDenied);
-  return DosError::None;
+  if (err != EPERM || ::lstat(from.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return err;
+  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int SyncDirectoryAt(const std::string& dir) {
+  Fd directory(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.Valid()) return errno;
+  return ::fsync(directory.get()) == 0 ? 0 : errno;
+}
+
+DosError PosixFiles::Rename(const std::string& from, const std::string& to) {
+  const int err = RenameWithoutReplacing(from, to);
+  return err == 0 ? DosError::None : FromErrno(err, DosError::AccessDenied);
 }
 
 DosError PosixFiles::Replace(const std::string& path, std::string_view content,

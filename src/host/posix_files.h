@@ -13,6 +13,13 @@ namespace host {
 // (in dirFd, following links); Other is not listed.
 pc::HostFileType ListedType(int dirFd, const char* name, unsigned char dType);
 
+// Renames `from` to `to` unless something is there (EEXIST). Where the file system cannot
+// refuse to replace on rename, a link and an unlink do it, since a link refuses too; only a
+// directory, which cannot be linked, is looked for first. 0 or the errno.
+int RenameWithoutReplacing(const std::string& from, const std::string& to);
+// Makes a directory's entries durable, a rename into it among them. 0 or the errno.
+int SyncDirectoryAt(const std::string& dir);
+
 class PosixFiles final : public pc::HostFiles {
  public:
   PosixFiles();

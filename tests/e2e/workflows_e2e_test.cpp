@@ -13,6 +13,7 @@
 
 #include "e2e/pty_terminal.h"
 #include "support/process_run.h"
+#include "support/process_tree.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -394,6 +395,68 @@ TEST_F(Workflows, F6PagesALongListing) {
 }
 
 // The title, main menu, Unzip menu, F8 label, picker, run, prompts and quitting, all by clicks.
+// Ctrl+C while F4 or F8 has unzip testing a large archive: the archiver program and
+// everything it started end together, its work directory goes, and velmore goes on.
+struct InterruptCase {
+  const char* name;
+  const char* key;
+  const char* pick;     // what chooses the archive in the picker
+  const char* program;  // the archiver program velmore runs
+  bool finished;        // a run of several archives ends with a FINISHED prompt
+};
+class InterruptedRun : public Workflows, public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(InterruptedRun, CtrlCLeavesNoProcessAndNoDirectory) {
+  const InterruptCase& c = GetParam();
+  WriteSettings();
+  // Deflated zeros: a small archive whose test takes unzip most of a second.
+  Spit(dir / "zeros.py",
+       "import sys, zipfile\n"
+       "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:\n"
+       "    with z.open('zeros.bin', 'w') as f:\n"
+       "        for _ in range(256): f.write(bytes(1 << 20))\n");
+  ASSERT_EQ(RunWithOurEnv({"/usr/bin/python3", (dir / "zeros.py").string(), (Zips() / "big.zip").string()})
+                .exitCode,
+            0);
+  Start();
+  Press("1");
+  Wait("CREATE ZIP MENU");
+  Press(c.key);
+  Wait("BIG.ZIP");
+  Press(c.pick);
+  const std::vector<proctree::Process> started =
+      proctree::WaitForDescendant(term.Pid(), "unzip", kWaitMs);
+  ASSERT_FALSE(started.empty()) << "unzip never ran\n" << term.Dump();
+  const auto archiver = std::find_if(started.begin(), started.end(),
+                                     [&](const proctree::Process& p) { return p.name == c.program; });
+  ASSERT_NE(archiver, started.end()) << c.program << " does not run unzip";
+  term.Send("\x03");
+  ASSERT_TRUE(term.WaitUntil([&] { return !proctree::StillRuns(*archiver); }, kWaitMs));
+  for (const proctree::Process& p : started) {
+    EXPECT_FALSE(proctree::StillRuns(p)) << p.name << " " << p.pid << " outlived " << c.program;
+  }
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(Zips())) names.insert(e.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"big.zip"}));
+  Wait("PRESS Any Key To Continue . . .");
+  Press(" ");
+  if (c.finished) {
+    Wait("FINISHED! -- PRESS Any Key to Continue");
+    Press(" ");
+  }
+  Wait("CREATE ZIP MENU");
+  QuitFromMenu("4");
+}
+
+INSTANTIATE_TEST_SUITE_P(RepairAndTest, InterruptedRun,
+                         ::testing::Values(InterruptCase{"F4", kF4, "\r", "pkzipfix.exe", false},
+                                           InterruptCase{"F8", kF8, "*", "pkunzip.exe", true}),
+                         [](const ::testing::TestParamInfo<InterruptCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+// The title, main menu, Unzip menu, F8 label, picker, run, prompts and quitting, all by clicks.
+
 TEST_F(Workflows, UnzipByClicksAlone) {
   WriteSettings();
   SourceFiles();

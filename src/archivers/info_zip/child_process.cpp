@@ -60,10 +60,26 @@ size_t CountLines(std::string_view text, size_t& open) {
 
 ToolResult RunTool(const ToolRun& run) {
   ToolResult result;
+  std::optional<host::HeldSignals> ownSignals;
+  host::HeldSignals& held = run.signals ? *run.signals : ownSignals.emplace();
+  if (held.Take() != 0) {
+    result.interrupted = held.taken();
+    result.error = "interrupted";
+    return result;
+  }
   Fd inRead, inWrite, outRead, outWrite;
   SpawnSpec spec;
   spec.workDir = run.workDir;
   spec.newSession = run.detachTerminal;
+  // A child on our terminal stays in its foreground group, so that it may read and write
+  // it and the terminal's Ctrl+C reaches it as it reaches us; any other gets a group of
+  // its own, which a signal we pass on reaches whole.
+  const bool onOurTerminal =
+      !run.detachTerminal &&
+      (run.input == ToolRun::Input::Terminal ||
+       (run.output == ToolRun::Output::Terminal && (::isatty(1) == 1 || ::isatty(2) == 1)));
+  spec.newGroup = !onOurTerminal;
+  const bool ownGroup = run.detachTerminal || spec.newGroup;
 
   if (run.input == ToolRun::Input::Nothing) {
     spec.stdinNull = true;
@@ -83,8 +99,10 @@ ToolResult RunTool(const ToolRun& run) {
     spec.outputFd = outWrite.get();
   }
   // We ignore SIGPIPE ourselves (a child may close its stdin early); the child must not.
+  // The signals we hold it gets as they were before.
   sigemptyset(&spec.defaults);
   sigaddset(&spec.defaults, SIGPIPE);
+  spec.mask = &held.before();
 
   std::fflush(nullptr);
   pid_t pid = -1;
@@ -141,19 +159,20 @@ ToolResult RunTool(const ToolRun& run) {
   bool exited = false;
   int64_t killAt = -1;      // SIGTERM sent; SIGKILL follows at this time
   int64_t drainUntil = -1;  // a grandchild could hold the output pipe open after the exit
-  // SIGTERM first: zip then removes its temporary files; SIGKILL if it will not go.
-  auto stop = [&] {
+  // SIGTERM first (or the signal that came to us): zip then removes its temporary files;
+  // SIGKILL if it will not go.
+  auto stop = [&](int sig) {
     if (killAt >= 0) return;
-    ::kill(pid, SIGTERM);
-    killAt = MonotonicMs() + 2000;
+    SignalChild(pid, ownGroup, sig);
+    killAt = MonotonicMs() + kStopGraceMs;
   };
 
   // Without a pidfd (old kernels) the loop ends when the pipes close; a time limit then
   // only holds while the child keeps a pipe open.
   while (true) {
-    pollfd fds[3];
+    pollfd fds[4];
     nfds_t n = 0;
-    int pidSlot = -1, inSlot = -1, outSlot = -1;
+    int pidSlot = -1, inSlot = -1, outSlot = -1, signalSlot = -1;
     if (pidFd.get() >= 0 && !exited) {
       pidSlot = static_cast<int>(n);
       fds[n++] = {pidFd.get(), POLLIN, 0};
@@ -168,6 +187,10 @@ ToolResult RunTool(const ToolRun& run) {
       fds[n++] = {outRead.get(), static_cast<short>(flushAt >= 0 ? 0 : POLLIN), 0};
     }
     if (n == 0 || (exited && outSlot < 0)) break;
+    if (held.fd() >= 0 && !exited && result.interrupted == 0) {
+      signalSlot = static_cast<int>(n);
+      fds[n++] = {held.fd(), POLLIN, 0};
+    }
 
     const int64_t now = MonotonicMs();
     if (flushAt >= 0 && now >= flushAt) {
@@ -179,7 +202,7 @@ ToolResult RunTool(const ToolRun& run) {
       boundCheckAt = now + kBoundCheckMs;
       if (!run.withinBound()) {
         result.outOfBound = true;
-        stop();
+        stop(SIGTERM);
       }
       continue;
     }
@@ -195,11 +218,11 @@ ToolResult RunTool(const ToolRun& run) {
     if (wake >= 0 && now >= wake) {
       if (exited) break;
       if (killAt >= 0) {
-        ::kill(pid, SIGKILL);
+        SignalChild(pid, ownGroup, SIGKILL);
         killAt = INT64_MAX;  // nothing more to send; wait for the exit
       } else {
         result.timedOut = true;
-        stop();
+        stop(SIGTERM);
       }
       continue;
     }
@@ -211,17 +234,22 @@ ToolResult RunTool(const ToolRun& run) {
     const int ready = ::poll(fds, n, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      ::kill(pid, SIGKILL);
+      SignalChild(pid, ownGroup, SIGKILL);
       break;
     }
     if (ready == 0) continue;  // a time above has come
-    if (pidSlot >= 0 && fds[pidSlot].revents != 0) exited = true;
+    if (signalSlot >= 0 && fds[signalSlot].revents != 0 && held.Take() != 0) {
+      result.interrupted = held.taken();
+      killAt = -1;  // the signal goes to the child even after a SIGTERM of ours
+      stop(result.interrupted);
+    }
+    if (pidSlot >= 0 && fds[pidSlot].revents != 0) {
+      exited = true;
+      // What a stopped child started must not outlive it, nor hold its output open.
+      if (killAt >= 0 && ownGroup) SignalChild(pid, true, SIGKILL);
+    }
     if (inSlot >= 0 && fds[inSlot].revents != 0) {
-      const ssize_t w = ::write(inWrite.get(), run.feed.data() + fed, run.feed.size() - fed);
-      if (w > 0) fed += static_cast<size_t>(w);
-      if ((w < 0 && errno != EAGAIN && errno != EINTR) || fed == run.feed.size()) {
-        inWrite.Close();  // all written, or the child stopped reading (EPIPE)
-      }
+      FeedSome(inWrite, run.feed, fed);
     }
     if (relay && outSlot >= 0 && fds[outSlot].revents != 0) {
       if (flushAt >= 0) relayNow();  // the pipe's end: the rest at once
@@ -238,7 +266,7 @@ ToolResult RunTool(const ToolRun& run) {
         } else if ((run.outputLimit > 0 && result.output.size() + g > run.outputLimit) ||
                    (run.lineLimit > 0 && lines > run.lineLimit)) {
           result.outputOverflow = true;
-          stop();
+          stop(SIGTERM);
         } else {
           result.output.append(buf, g);
           if (run.output == ToolRun::Output::CaptureAndShow) {
@@ -262,6 +290,7 @@ ToolResult RunTool(const ToolRun& run) {
     const std::string rest = controls.Finish();
     WriteAll(1, rest.data(), rest.size());
   }
+  if (killAt >= 0 && ownGroup) SignalChild(pid, true, SIGKILL);
   const int status = WaitStatus(pid);
   if (WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/held_signals.h"
+
 namespace archivers {
 
 struct ToolRun {
@@ -31,6 +33,10 @@ struct ToolRun {
   std::vector<std::string> hiddenLines;  // CaptureAndShow: lines beginning so are not shown
 
   bool detachTerminal = false;  // own session: the child cannot open /dev/tty to ask anything
+  // The interrupting signals, held by a caller that has files to remove before one takes
+  // effect; null: held for this run alone, and one that came ends us when it is over.
+  // Either way one that comes is passed on to the child, which is then waited for.
+  host::HeldSignals* signals = nullptr;
   int64_t timeLimitMs = 0;      // 0: none
   size_t outputLimit = 0;       // bytes of captured output; 0: none
   // Lines of captured output, for a program that writes a line for each of many files; a
@@ -51,7 +57,8 @@ struct ToolResult {
   bool timedOut = false;
   bool outputOverflow = false;  // the output or its lines passed their limit
   bool outOfBound = false;
-  std::string output;  // Capture modes
+  int interrupted = 0;  // a held signal that came, passed on to the child or before it started
+  std::string output;   // Capture modes
 };
 
 ToolResult RunTool(const ToolRun& run);

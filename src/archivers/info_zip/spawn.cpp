@@ -1,9 +1,12 @@
 #include "archivers/info_zip/spawn.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace archivers {
 namespace {
@@ -56,8 +59,16 @@ int Spawn(const std::string& program, const std::vector<std::string>& argv,
     sigemptyset(&none);
     ::posix_spawnattr_setsigmask(&setup.attr, &none);
     flags = static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK);
+  } else if (spec.mask != nullptr) {
+    ::posix_spawnattr_setsigmask(&setup.attr, spec.mask);
+    flags = static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK);
   }
-  if (spec.newSession) flags = static_cast<short>(flags | POSIX_SPAWN_SETSID);
+  if (spec.newSession) {
+    flags = static_cast<short>(flags | POSIX_SPAWN_SETSID);
+  } else if (spec.newGroup) {
+    ::posix_spawnattr_setpgroup(&setup.attr, 0);
+    flags = static_cast<short>(flags | POSIX_SPAWN_SETPGROUP);
+  }
   ::posix_spawnattr_setflags(&setup.attr, flags);
 
   std::vector<char*> args = CStrings(argv);
@@ -67,6 +78,17 @@ int Spawn(const std::string& program, const std::vector<std::string>& argv,
   if (rc != 0) return rc;
   pidFd.Reset(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   return 0;
+}
+
+void FeedSome(host::Fd& in, std::string_view data, size_t& fed) {
+  const ssize_t w = ::write(in.get(), data.data() + fed, data.size() - fed);
+  if (w > 0) fed += static_cast<size_t>(w);
+  if ((w < 0 && errno != EAGAIN && errno != EINTR) || fed == data.size()) in.Close();
+}
+
+void SignalChild(pid_t pid, bool ownGroup, int sig) {
+  if (pid <= 0) return;
+  if (!ownGroup || ::kill(-pid, sig) != 0) ::kill(pid, sig);
 }
 
 }  // namespace archivers

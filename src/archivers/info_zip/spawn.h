@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/fd.h"
@@ -19,12 +22,27 @@ struct SpawnSpec {
   std::string workDir;     // empty: ours
   sigset_t defaults{};     // signals the child gets in their default state
   bool clearMask = false;  // the child starts with no signal blocked
-  bool newSession = false;
+  const sigset_t* mask = nullptr;  // else, when given, the child starts with this mask
+  bool newSession = false;  // a session of its own, and so a process group of its own
+  bool newGroup = false;    // a process group of its own, in our session
 };
 
 // 0 and the child's pid, or posix_spawn's error. The pidfd is not valid where the kernel
 // has none to give.
 int Spawn(const std::string& program, const std::vector<std::string>& argv,
           const std::vector<std::string>& env, const SpawnSpec& spec, pid_t& pid, host::Fd& pidFd);
+
+// How long a child that was asked to stop (SIGTERM, or a signal passed on) has before
+// SIGKILL: zip removes its temporary files in that time.
+inline constexpr int64_t kStopGraceMs = 2000;
+
+// Writes to a child's non-blocking stdin what the pipe takes now of `data` past `fed`, and
+// closes it once all is written or the child stopped reading (EPIPE: its exit says why).
+void FeedSome(host::Fd& in, std::string_view data, size_t& fed);
+
+// Sends `sig` to a child that Spawn started, and to its whole process group when it has
+// one of its own, so that what it started goes too. Only while it is not yet reaped: till
+// then its pid and its group's id are not anyone else's.
+void SignalChild(pid_t pid, bool ownGroup, int sig);
 
 }  // namespace archivers

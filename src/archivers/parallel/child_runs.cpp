@@ -6,32 +6,23 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/held_signals.h"
 #include "host/monotonic_clock.h"
 
 namespace archivers {
 namespace {
 
-constexpr int kHeld[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int64_t kKillGraceMs = 2000;
-
 void SignalRest(std::vector<ChildRun>& runs, int signal) {
   for (ChildRun& r : runs) {
-    if (r.pid > 0 && !r.exited) ::kill(r.pid, signal);
+    if (r.pid > 0 && !r.exited) SignalChild(r.pid, r.ownGroup, signal);
   }
 }
 
 }  // namespace
 
-sigset_t HeldSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kHeld) sigaddset(&set, s);
-  return set;
-}
-
 SpawnSpec RunSpec() {
   SpawnSpec spec;
-  spec.defaults = HeldSet();
+  spec.defaults = host::HeldSignals::Set();
   sigaddset(&spec.defaults, SIGPIPE);
   spec.clearMask = true;
   return spec;
@@ -44,6 +35,7 @@ host::Fd OpenHeldOutput(const std::string& path) {
 bool StartRun(const std::string& program, const std::vector<std::string>& argv,
               const std::vector<std::string>& env, const SpawnSpec& spec, ChildRun& run,
               std::string& error) {
+  run.ownGroup = spec.newGroup || spec.newSession;
   const int rc = Spawn(program, argv, env, spec, run.pid, run.pidFd);
   if (rc != 0) {
     run.pid = -1;
@@ -57,7 +49,8 @@ bool StartRun(const std::string& program, const std::vector<std::string>& argv,
   return true;
 }
 
-bool Reap(ChildRun& run, int& status) {
+bool Reap(ChildRun& run, bool stopping, int& status) {
+  if (stopping && run.ownGroup) SignalChild(run.pid, true, SIGKILL);
   if (::waitpid(run.pid, &status, WNOHANG) != run.pid) return false;
   run.exited = true;
   run.pidFd.Close();
@@ -67,7 +60,7 @@ bool Reap(ChildRun& run, int& status) {
 void RunsStop::Start(int signal) {
   if (killAt_ >= 0) return;
   SignalRest(runs_, signal);
-  killAt_ = host::MonotonicMs() + kKillGraceMs;
+  killAt_ = host::MonotonicMs() + kStopGraceMs;
 }
 
 int RunsStop::PollTimeout() {
@@ -83,7 +76,7 @@ void KillAndReapRest(std::vector<ChildRun>& runs) {
   for (ChildRun& r : runs) {
     r.pidFd.Close();
     if (r.pid > 0 && !r.exited) {  // a run we could not watch, or could wait for no more
-      ::kill(r.pid, SIGKILL);
+      SignalChild(r.pid, r.ownGroup, SIGKILL);
       int status = 0;
       while (::waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {
       }

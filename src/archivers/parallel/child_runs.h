@@ -15,13 +15,11 @@
 
 namespace archivers {
 
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT: held while runs go, passed on to them.
-sigset_t HeldSet();
-
 struct ChildRun {
   pid_t pid = -1;
   host::Fd pidFd;
   bool exited = false;
+  bool ownGroup = false;  // signals go to its whole process group
 };
 
 // What a run gets from us: the held signals and SIGPIPE (which we ignore) in their
@@ -32,15 +30,18 @@ SpawnSpec RunSpec();
 // cannot be made.
 host::Fd OpenHeldOutput(const std::string& path);
 
-// Starts `run`; false with the reason when it did not start or cannot be watched.
+// Starts `run`, in a group of its own when `spec` asks for one or a session; false with the
+// reason when it did not start or cannot be watched.
 bool StartRun(const std::string& program, const std::vector<std::string>& argv,
               const std::vector<std::string>& env, const SpawnSpec& spec, ChildRun& run,
               std::string& error);
 
-// The status of a run whose pidfd said it ended; false when it has not yet.
-bool Reap(ChildRun& run, int& status);
+// The status of a run whose pidfd said it ended; false when it has not yet. Once the runs
+// are being stopped, what a run in a group of its own started goes with it.
+bool Reap(ChildRun& run, bool stopping, int& status);
 
-// Stopping the runs: one signal to each still going, SIGKILL to those left after the grace.
+// Stopping the runs: one signal to each still going, SIGKILL to those left after
+// kStopGraceMs.
 class RunsStop {
  public:
   explicit RunsStop(std::vector<ChildRun>& runs) : runs_(runs) {}

@@ -78,7 +78,7 @@ GroupsOutcome RunUnzipGroups(const std::string& program, const std::vector<std::
     for (size_t k = 0; k < slots.size(); ++k) {
       if (fds[k + 1].revents == 0) continue;
       int status = 0;
-      if (!Reap(runs[slots[k]], status)) continue;
+      if (!Reap(runs[slots[k]], stopping.started(), status)) continue;
       if (WIFEXITED(status)) {
         outcome.codes[slots[k]] = WEXITSTATUS(status);
       } else if (!stopping.started()) {

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "host/held_signals.h"
+
 namespace archivers {
 
-class HeldSignals;
+using host::HeldSignals;
 
 struct GroupJob {
   std::vector<std::string> argv;  // argv[0] first

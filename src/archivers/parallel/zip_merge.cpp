@@ -12,6 +12,7 @@
 
 #include "archivers/archive_file.h"
 #include "host/fd.h"
+#include "host/posix_files.h"
 #include "host/write_all.h"
 #include "pc/dos_path_text.h"
 #include "zip/end_record.h"
@@ -170,7 +171,7 @@ bool AppendPart(const std::string& path, size_t index, int out, uint64_t base, s
     error = "cannot read " + which + ": " + std::strerror(errno);
     return false;
   }
-  const Source source = in.source();
+  const Source source = SourceOf(in);
   PartLayout layout;
   if (!ReadPartLayout(source, layout) || layout.count == 0) {
     error = which + " is not an archive as zip writes one";
@@ -215,21 +216,6 @@ bool AppendPart(const std::string& path, size_t index, int out, uint64_t base, s
     return false;
   }
   return true;
-}
-
-bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system that cannot refuse to replace on rename still refuses on link.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-}
-
-void SyncDirectoryOf(const std::string& path) {
-  const host::Fd fd(::open(pc::HostDirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) ::fsync(fd.get());
 }
 
 }  // namespace
@@ -295,13 +281,13 @@ bool ArchiveMerge::Finish(std::string& error) {
     error = std::string("cannot write the archive: ") + std::strerror(errno);
     return Fail();
   }
-  if (!PlaceWithoutReplacing(scratch_, target_)) {
-    error = errno == EEXIST ? target_ + " appeared while it was being made"
-                            : "cannot name the archive " + target_ + ": " + std::strerror(errno);
+  if (const int err = host::RenameWithoutReplacing(scratch_, target_); err != 0) {
+    error = err == EEXIST ? target_ + " appeared while it was being made"
+                          : "cannot name the archive " + target_ + ": " + std::strerror(err);
     return Fail();
   }
   finished_ = true;
-  SyncDirectoryOf(target_);
+  host::SyncDirectoryAt(pc::HostDirectoryOf(target_));
   return true;
 }
 

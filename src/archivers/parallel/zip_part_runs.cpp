@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +64,8 @@ bool StartPart(const std::string& program, const std::vector<std::string>& env, 
   SpawnSpec spec = RunSpec();
   spec.stdinFd = inRead.get();
   spec.outputFd = out.get();
+  // The one on our terminal stays in its foreground group, as a single run would.
+  spec.newGroup = !(job.heldOutput.empty() && (::isatty(1) == 1 || ::isatty(2) == 1));
   const bool started = StartRun(program, job.argv, env, spec, run, error);
   if (run.pid < 0) return false;
   feed.in = std::move(inWrite);
@@ -75,33 +76,6 @@ bool StartPart(const std::string& program, const std::vector<std::string>& env, 
 
 }  // namespace
 
-HeldSignals::HeldSignals() {
-  const sigset_t set = HeldSet();
-  blocked_ = ::sigprocmask(SIG_BLOCK, &set, nullptr) == 0;
-  if (blocked_) fd_ = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-}
-
-HeldSignals::~HeldSignals() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!blocked_) return;
-  const sigset_t set = HeldSet();
-  if (taken_ != 0) {
-    ::signal(taken_, SIG_DFL);
-    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(taken_);
-  }
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-int HeldSignals::Take() {
-  if (taken_ != 0 || fd_ < 0) return taken_;
-  signalfd_siginfo info{};
-  if (::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-    taken_ = static_cast<int>(info.ssi_signo);
-  }
-  return taken_;
-}
-
 PartsOutcome RunZipParts(const std::string& program, const std::vector<std::string>& env,
                          const std::vector<PartJob>& jobs, HeldSignals& signals,
                          const PartDone& done) {
@@ -109,9 +83,9 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
   std::vector<ChildRun> runs(jobs.size());
   std::vector<Feed> feeds(jobs.size());
   RunsStop stopping(runs);
-  auto stop = [&](std::string problem) {
+  auto stop = [&](std::string problem, int sig = SIGTERM) {
     if (outcome.problem.empty()) outcome.problem = std::move(problem);
-    stopping.Start(SIGTERM);
+    stopping.Start(sig);
   };
 
   std::fflush(nullptr);
@@ -149,22 +123,20 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
     }
     if (ready <= 0) continue;
 
-    if (fds[0].revents != 0 && !stopping.started() && signals.Take() != 0) stop("interrupted");
+    if (fds[0].revents != 0 && !stopping.started() && signals.Take() != 0) {
+      stop("interrupted", signals.taken());
+    }
     for (size_t k = 0; k < slots.size(); ++k) {
       if (fds[k + 1].revents == 0) continue;
       const auto [i, isInput] = slots[k];
       if (!isInput) {
         int status = 0;
-        if (Reap(runs[i], status) && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+        if (Reap(runs[i], stopping.started(), status) &&
+            (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
           stop(Describe(i, status));
         }
       } else {
-        Feed& f = feeds[i];
-        const std::string& feed = jobs[i].feed;
-        const ssize_t w = ::write(f.in.get(), feed.data() + f.fed, feed.size() - f.fed);
-        if (w > 0) f.fed += static_cast<size_t>(w);
-        // All written, or zip stopped reading (EPIPE): its exit says which.
-        if ((w < 0 && errno != EAGAIN && errno != EINTR) || f.fed == feed.size()) f.in.Close();
+        FeedSome(feeds[i].in, jobs[i].feed, feeds[i].fed);
       }
     }
     // A failed run's screen would only be shown again by the one zip after.

@@ -9,28 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "host/held_signals.h"
+
 namespace archivers {
 
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT blocked while this lives, readable on `fd`. At the
-// end they are let through: one taken from `fd` is raised again, one still pending
-// arrives, and either ends the program as it would have without us.
-class HeldSignals {
- public:
-  HeldSignals();
-  ~HeldSignals();
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
-  int fd() const { return fd_; }
-  // The signal that arrived, or 0; it stays taken.
-  int Take();
-  int taken() const { return taken_; }
-
- private:
-  int fd_ = -1;
-  int taken_ = 0;
-  bool blocked_ = false;
-};
+using host::HeldSignals;
 
 struct PartJob {
   std::vector<std::string> argv;  // argv[0] first

@@ -81,6 +81,8 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   const bool test = guard == nullptr;
   std::string unzip;
   if (!s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
+  // Held till the temporary link is gone.
+  host::HeldSignals signals;
   const UnzipName name(archive.host);
   if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
   std::vector<std::string> env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
@@ -122,7 +124,9 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
     run.detachTerminal = true;
     run.output = ToolRun::Output::CaptureAndShow;  // for the verdict on the data
   }
+  run.signals = &signals;
   const ToolResult result = RunTool(run);
+  if (result.interrupted != 0) return kExitFailed;  // the signal ends us as we return
   if (std::string problem = RunProblem("unzip", result); !problem.empty()) {
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);
   }

@@ -65,12 +65,15 @@ int RunZip2exe(const Session& s, const CommandLine& line) {
     return s.Fail(kExitCannotAccess, exeName + " exists and cannot be replaced");
   }
 
+  // Held from before the work directory is made till after it is removed.
+  host::HeldSignals signals;
   const WorkDir work(cwd, "zip2exe");
   if (!work.ok())
     return s.Fail(kExitCannotAccess, std::string("cannot write: ") + std::strerror(errno));
   const std::string made = work.File("new.exe");
   const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
-  bool ok = fd >= 0 && AppendFile(fd, stub, UINT64_MAX) && AppendFile(fd, archive.host, UINT64_MAX);
+  bool ok = fd >= 0 && AppendFile(s.files, fd, stub, UINT64_MAX) &&
+            AppendFile(s.files, fd, archive.host, UINT64_MAX);
   const int err = errno;
   // A program as the compiler would leave it: everyone may run it but for what the umask
   // withholds.
@@ -87,7 +90,9 @@ int RunZip2exe(const Session& s, const CommandLine& line) {
   run.argv = {"zip", "-qA", made};
   run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Zip);
   run.input = ToolRun::Input::Nothing;
+  run.signals = &signals;
   const ToolResult result = RunTool(run);
+  if (result.interrupted != 0) return kExitFailed;  // the signal ends us once work is gone
   if (std::string problem = RunProblem("zip -A", result);
       !problem.empty() || result.exitCode != 0) {
     return s.Fail(result.started ? MapZipExit(result.exitCode, false) : kExitNotStarted,

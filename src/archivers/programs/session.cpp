@@ -101,6 +101,7 @@ bool ResolveArchive(const Session& s, std::string_view dosName, bool mustExist, 
 
 std::string RunProblem(std::string_view tool, const ToolResult& result) {
   const std::string name(tool);
+  if (result.interrupted != 0) return name + " was interrupted";
   if (!result.started) return "cannot start " + name + ": " + result.error;
   if (result.timedOut) return name + " ran too long and was stopped";
   if (result.outputOverflow) return name + " would not stop writing and was stopped";

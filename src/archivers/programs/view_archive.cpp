@@ -33,6 +33,8 @@ int ViewArchive(const Session& s, const ArchivePath& archive, const std::string&
                 bool reverse) {
   std::string unzip;
   if (!s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
+  // Held till the temporary link is gone.
+  host::HeldSignals signals;
   const UnzipName name(archive.host);
   if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
 
@@ -47,7 +49,9 @@ int ViewArchive(const Session& s, const ArchivePath& archive, const std::string&
   run.detachTerminal = true;
   if (sorted || paged) run.output = ToolRun::Output::Capture;
   else if (::isatty(1) == 1) run.output = ToolRun::Output::Relay;  // names made visible
+  run.signals = &signals;
   const ToolResult result = RunTool(run);
+  if (result.interrupted != 0) return kExitFailed;  // the signal ends us as we return
   if (result.signal == SIGPIPE) EndByBrokenPipe();
   if (std::string problem = RunProblem("unzip", result); !problem.empty()) {
     return s.Fail(result.started ? kExitFailed : kExitNotStarted, problem);

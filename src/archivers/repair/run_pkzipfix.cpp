@@ -3,10 +3,6 @@
 // asks again for ever: it gets its answers and a limit on the lines it prints. The whole
 // run has one time limit, and what zip writes is bounded by the archive's size: a repair
 // only copies what the archive holds.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -21,14 +17,16 @@
 #include "archivers/repair/tested_entries.h"
 #include "archivers/repair/whole_headers.h"
 #include "archivers/repair/zip_mend.h"
+#include "host/link_paths.h"
 #include "host/monotonic_clock.h"
 
 namespace archivers {
 namespace {
 
-bool Exists(const std::string& host) {
-  struct stat st {};
-  return ::lstat(host.c_str(), &st) == 0;
+// A name taken by anything, a link that leads nowhere too.
+bool Exists(const Session& s, const std::string& hostPath) {
+  pc::HostEntry entry;
+  return s.files.Stat(hostPath, entry) == pc::DosError::None || host::LinkText(hostPath);
 }
 
 // pkfixed.zip, or the first free pkfixNNN.zip when that is taken (in any case).
@@ -40,7 +38,7 @@ bool ChooseOutput(const Session& s, std::string& host) {
     } else {
       std::snprintf(name, sizeof name, "pkfix%03d.zip", n);
     }
-    if (s.paths.Resolve(name, host) == pc::DosError::None && !Exists(host)) {
+    if (s.paths.Resolve(name, host) == pc::DosError::None && !Exists(s, host)) {
       return true;
     }
   }
@@ -70,9 +68,11 @@ int64_t TimeLeft(const Limits& limits) {
   return std::max<int64_t>(1, limits.deadline - host::MonotonicMs());
 }
 
-ToolResult RunZip(const Session& s, const std::string& zip, std::vector<std::string> argv,
-                  std::string answers, const WorkDir& work, const Limits& limits) {
+ToolResult RunZip(const Session& s, host::HeldSignals& signals, const std::string& zip,
+                  std::vector<std::string> argv, std::string answers, const WorkDir& work,
+                  const Limits& limits) {
   ToolRun run;
+  run.signals = &signals;
   run.program = zip;
   run.argv = std::move(argv);
   run.env = ChildEnvironment(s.environment, nullptr, PasswordFor::Zip);
@@ -127,7 +127,8 @@ std::optional<std::string> DamagedNames(const std::string& archive, const std::s
 // Info-ZIP's copy gets a central directory of our own, which must satisfy our strict
 // reading and unzip -t (encrypted entries cannot be tested without the password; their
 // headers have to do) before it is called good. The file is moved out only then.
-int Finish(const Session& s, const WorkDir& work, const std::string& unzip, const std::string& made,
+int Finish(const Session& s, host::HeldSignals& signals, const WorkDir& work,
+           const std::string& unzip, const std::string& made,
            const MendedDirectory& mended, const std::string& target,
            const std::optional<EntryClaim>& claim, const Limits& limits) {
   const std::string written = target.substr(target.find_last_of('/') + 1);
@@ -153,7 +154,9 @@ int Finish(const Session& s, const WorkDir& work, const std::string& unzip, cons
     run.output = ToolRun::Output::Capture;
     run.detachTerminal = true;
     run.timeLimitMs = TimeLeft(limits);
+    run.signals = &signals;
     const ToolResult test = RunTool(run);
+    if (test.interrupted != 0) return kExitFailed;  // the signal ends us once work is gone
     const std::optional<std::string> names =
         test.started ? DamagedNames(result, test.output, check.entries, claim) : std::nullopt;
     if (test.started && test.exitCode == 0) {
@@ -213,28 +216,31 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   std::string outHost;
   if (!ChooseOutput(s, outHost))
     return s.Fail(kExitCannotAccess, "no free name for the repaired archive");
+  // Held from before the work directory is made till after it is removed.
+  host::HeldSignals signals;
   const WorkDir work(cwd, "pkzipfix");
   if (!work.ok())
     return s.Fail(kExitCannotAccess, std::string("cannot write: ") + std::strerror(errno));
   const std::string made = work.File("fixed.zip");
 
-  struct stat st {};
-  ::stat(archive.host.c_str(), &st);
-  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  pc::HostEntry entry;
+  s.files.Stat(archive.host, entry);
+  const uint64_t size = entry.size;
   const Limits limits = LimitsFor(size);
   const std::optional<EntryClaim> claim = ClaimedEntries(archive.host);
   const WholeHeaders originals = WholeHeaders::Of(archive.host);
 
   // -F asks only where the other parts of a split archive are: "q" gives up.
   const ToolResult fixed =
-      RunZip(s, zip, {"zip", "-F", archive.host, "--out", made}, "q\n", work, limits);
+      RunZip(s, signals, zip, {"zip", "-F", archive.host, "--out", made}, "q\n", work, limits);
+  if (fixed.interrupted != 0) return kExitFailed;
   MendedDirectory mended;
   // -F can end well with nothing in its archive, when the directory points nowhere.
-  if (RunProblem("zip", fixed).empty() && fixed.exitCode == 0 && Exists(made) &&
+  if (RunProblem("zip", fixed).empty() && fixed.exitCode == 0 && Exists(s, made) &&
       MendCentralDirectory(made, UserUmask(), mended, &originals)) {
-    return Finish(s, work, unzip, made, mended, outHost, claim, limits);
+    return Finish(s, signals, work, unzip, made, mended, outHost, claim, limits);
   }
-  ::unlink(made.c_str());
+  s.files.Erase(made);
   if (fixed.outOfBound)
     std::cout << "\nzip -F wrote more than " << archive.dosName << " holds and was stopped.";
   std::cout << "\nzip -F could not repair " << archive.dosName << "; salvaging with zip -FF.\n"
@@ -245,28 +251,32 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   std::string source = archive.host;
   if (const auto cut = FirstCutEntry(archive.host); cut && *cut > 0) {
     source = work.File("whole-entries.zip");
-    const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    const bool copied = fd >= 0 && AppendFile(fd, archive.host, *cut);
+    // A new name in our own directory, which nobody else may write in.
+    int fd = -1;
+    const bool copied =
+        s.files.Open(source, pc::HostOpenMode::CreateOrTruncate, fd) == pc::DosError::None &&
+        AppendFile(s.files, fd, archive.host, *cut);
     const int err = errno;
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) s.files.Close(fd);
     if (!copied)
       return s.Fail(kExitCannotAccess,
                     std::string("cannot write a working copy: ") + std::strerror(err));
   }
   // "Is this a single-disk archive?" yes; then "q" to any question about split parts.
   const ToolResult salvage =
-      RunZip(s, zip, {"zip", "-FF", source, "--out", made}, "y\nq\n", work, limits);
+      RunZip(s, signals, zip, {"zip", "-FF", source, "--out", made}, "y\nq\n", work, limits);
+  if (salvage.interrupted != 0) return kExitFailed;
   if (std::string problem = RunProblem("zip -FF", salvage); !problem.empty()) {
     return s.Fail(salvage.started ? kExitArchiveError : kExitNotStarted,
                   problem + "; " + archive.dosName + " could not be repaired");
   }
-  if (salvage.exitCode != 0 || !Exists(made)) {
+  if (salvage.exitCode != 0 || !Exists(s, made)) {
     return s.Fail(kExitArchiveError, archive.dosName + " could not be repaired (zip -FF exit " +
                                          std::to_string(salvage.exitCode) + ")");
   }
   if (!MendCentralDirectory(made, UserUmask(), mended, &originals))
     return s.Fail(kExitArchiveError, "nothing in the archive could be saved");
-  return Finish(s, work, unzip, made, mended, outHost, claim, limits);
+  return Finish(s, signals, work, unzip, made, mended, outHost, claim, limits);
 }
 
 }  // namespace archivers

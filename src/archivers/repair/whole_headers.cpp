@@ -76,7 +76,7 @@ WholeHeaders WholeHeaders::Of(const std::string& path) {
   WholeHeaders found;
   const ArchiveFile archive(path);
   if (!archive.ok()) return found;
-  const Source file = archive.source();
+  const Source file = SourceOf(archive);
   EndRecord end;
   std::optional<std::vector<CentralHeader>> all;
   uint64_t shift = 0;  // data in front

@@ -158,7 +158,7 @@ bool MendCentralDirectory(const std::string& path, uint32_t umask, MendedDirecto
                           const WholeHeaders* originals) {
   out = {};
   const ArchiveFile archive(path);
-  const Source file = archive.source();
+  const Source file = SourceOf(archive);
   EndRecord end;
   if (!archive.ok() || !FindEndRecords(file, end) || end.dirSize > end.dirEnd) return false;
   const uint64_t dirStart = end.dirEnd - end.dirSize;
