@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct TempDir {
 
 bool MeasureVelmore(double& idleCpu, size_t& titleBytes) {
   TempDir dir;
-  e2e::PtyTerminal term(80, 25);
+  support::PtyTerminal term(80, 25);
   std::string error;
   if (!term.Start({VELMORE_BINARY}, Environment(dir.path), dir.path, error)) {
     std::fprintf(stderr, "bench: %s\n", error.c_str());
@@ -70,7 +70,7 @@ bool MeasureVelmore(double& idleCpu, size_t& titleBytes) {
 }
 
 bool MeasureRepaints(size_t& unchanged, size_t& nearCell, size_t& farCell) {
-  e2e::PtyTerminal term(80, 25);
+  support::PtyTerminal term(80, 25);
   std::string error;
   if (!term.Start({VELMORE_HOST_PROBE, "--quiet"}, Environment("/tmp"), "/", error)) {
     std::fprintf(stderr, "bench: %s\n", error.c_str());

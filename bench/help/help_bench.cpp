@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int main() {
   const std::string first = FirstLine(fs::path(VELMORE_DIST_DIR) / "velmore.hlp", "**main menu**");
   int code = 1;
   {
-    e2e::PtyTerminal term;
+    support::PtyTerminal term;
     std::string error;
     std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
                                     "HOME=" + dir.string()};

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
 
 namespace {
 
@@ -46,14 +46,14 @@ std::vector<std::string> Environment(const std::string& home) {
 
 std::string g_binary = VELMORE_BINARY;
 
-bool Start(e2e::PtyTerminal& term, const TempDir& dir) {
+bool Start(support::PtyTerminal& term, const TempDir& dir) {
   std::string error;
   if (term.Start({g_binary}, Environment(dir.path), dir.path, error)) return true;
   std::fprintf(stderr, "bench: %s\n", error.c_str());
   return false;
 }
 
-bool WaitFor(e2e::PtyTerminal& term, const char* text) {
+bool WaitFor(support::PtyTerminal& term, const char* text) {
   if (term.WaitForText(text, 10000)) return true;
   std::fprintf(stderr, "bench: no \"%s\":\n%s", text, term.Dump().c_str());
   return false;
@@ -61,7 +61,7 @@ bool WaitFor(e2e::PtyTerminal& term, const char* text) {
 
 // SIGTERM ends velmore as a quit does, terminal given back; the walk through the menus to
 // the quit prompt would cost more than what is measured.
-bool End(e2e::PtyTerminal& term) {
+bool End(support::PtyTerminal& term) {
   term.Signal(SIGTERM);
   return term.WaitExit(10000).has_value();
 }
@@ -70,7 +70,7 @@ int Title() {
   std::vector<double> ms;
   for (int i = 0; i < kStarts; ++i) {
     TempDir dir;
-    e2e::PtyTerminal term(80, 25);
+    support::PtyTerminal term(80, 25);
     auto start = std::chrono::steady_clock::now();
     if (!Start(term, dir) || !WaitFor(term, kTitle)) return 1;
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -93,7 +93,7 @@ std::string ReadFile(const std::string& path) {
 
 int Resident() {
   TempDir dir;
-  e2e::PtyTerminal term(80, 25);
+  support::PtyTerminal term(80, 25);
   if (!Start(term, dir) || !WaitFor(term, kTitle)) return 1;
   term.WaitForInputWait(10000);
   term.Send(" ");

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ double TimeZip(const fs::path& dir, const fs::path& archive, const std::vector<s
 
 // One Create ZIP run of the real program: item 1 with "*", the name, then item 3 timed.
 double TimeVelmore(const fs::path& root, const std::string& zipName) {
-  e2e::PtyTerminal term;
+  support::PtyTerminal term;
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
                                   "HOME=" + root.string(), "VELMORE_MOUSE=off"};
   std::string error;

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "e2e/pty_terminal.h"
 #include "host/posix_files.h"
 #include "pc/dos.h"
 #include "support/process_run.h"
+#include "support/pty_terminal.h"
 #include "support/read_file.h"
 
 namespace archtest {
@@ -106,7 +106,7 @@ Result RunProgram(const std::string& program, const std::vector<std::string>& ar
 Result RunInPty(const std::string& program, const std::vector<std::string>& args,
                 const std::string& cwd, const std::vector<PtyStep>& steps) {
   Result r;
-  e2e::PtyTerminal term(80, 25);
+  support::PtyTerminal term(80, 25);
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::string error;

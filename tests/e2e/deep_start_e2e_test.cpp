@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/pty_terminal.h"
 #include "support/process_run.h"
+#include "support/pty_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -46,7 +46,7 @@ struct DeepStart : ::testing::Test {
   // An 8.3 name in /tmp, so the DOS path of the start folder has a known length.
   support::TempDir tmp;
   fs::path root, home, start, elsewhere;
-  std::unique_ptr<e2e::PtyTerminal> term;
+  std::unique_ptr<support::PtyTerminal> term;
 
   DeepStart() {
     root = tmp.path();
@@ -64,7 +64,7 @@ struct DeepStart : ::testing::Test {
   }
 
   void Start(const fs::path& in) {
-    term = std::make_unique<e2e::PtyTerminal>();
+    term = std::make_unique<support::PtyTerminal>();
     std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
                                     "PATH=/usr/bin:/bin", "HOME=" + home.string()};
     std::string error;

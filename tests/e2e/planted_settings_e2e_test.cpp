@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -27,7 +27,7 @@ TEST(PlantedSettings, AreNotReadAndTheirShellNeverRuns) {
   tmp.File("VELMORE.CFG", "D:\\\r\nD:\\\r\nD:\\\r\nD:\\\r\nD:\\\r\nD:\\EVIL.SH\r\n");
   ASSERT_EQ(::chmod((dir / "VELMORE.CFG").c_str(), 0666), 0);
 
-  e2e::PtyTerminal term;
+  support::PtyTerminal term;
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
                                   "PS1=velsh$ ", "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
   std::string error;

@@ -11,10 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
 #include "host/colour_map.h"
 
 namespace e2e {
+
+using support::Cell;
+using support::DescribeModes;
+using support::PtyTerminal;
+using support::SameModes;
+using support::ScreenModes;
+
 namespace {
 
 constexpr int kTimeout = 3000;
