@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/pty_terminal.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -22,23 +23,11 @@ std::vector<std::string> Environment(const std::string& home) {
   return {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "LANG=C.UTF-8", "HOME=" + home};
 }
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/vtXXXXXX";
-    if (mkdtemp(tmpl) != nullptr) path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
 bool MeasureVelmore(double& idleCpu, size_t& titleBytes) {
-  TempDir dir;
+  support::TempDir dir;
   support::PtyTerminal term(80, 25);
   std::string error;
-  if (!term.Start({VELMORE_BINARY}, Environment(dir.path), dir.path, error)) {
+  if (!term.Start({VELMORE_BINARY}, Environment(dir.path()), dir.path(), error)) {
     std::fprintf(stderr, "bench: %s\n", error.c_str());
     return false;
   }

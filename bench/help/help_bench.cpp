@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/pty_terminal.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ std::string FirstLine(const fs::path& file, const std::string& marker) {
 int main() {
   // An 8.3 name: a long one is seen through an alias that changes as other names come and
   // go beside it, and the stored paths would then lead nowhere.
-  std::string tmpl = (fs::temp_directory_path() / "vhXXXXXX").string();
-  const fs::path dir = mkdtemp(tmpl.data());
+  const support::TempDir tmp;
+  const fs::path dir = tmp.path();
   // The directory holds no help file: velmore reads the one installed beside it.
   const std::string first = FirstLine(fs::path(VELMORE_DIST_DIR) / "velmore.hlp", "**main menu**");
   int code = 1;
@@ -78,6 +79,5 @@ int main() {
       term.WaitExit(kWaitMs);
     }
   }
-  fs::remove_all(dir);
   return code;
 }
