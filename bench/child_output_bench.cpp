@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
 
 namespace {
 
@@ -23,14 +23,14 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-std::vector<std::string> Rows(const e2e::PtyTerminal& term) {
+std::vector<std::string> Rows(const support::PtyTerminal& term) {
   std::vector<std::string> rows;
   for (int r = 0; r < term.Rows(); ++r) rows.push_back(term.RowText(r));
   return rows;
 }
 
 bool Straight(double& seconds, std::vector<std::string>& rows) {
-  e2e::PtyTerminal term(80, 25);
+  support::PtyTerminal term(80, 25);
   std::string error;
   auto start = std::chrono::steady_clock::now();
   if (!term.Start({"/usr/bin/seq", "1", kLines}, kEnv, "/", error)) {
@@ -45,7 +45,7 @@ bool Straight(double& seconds, std::vector<std::string>& rows) {
 }
 
 bool OnThePcScreen(double& seconds, std::vector<std::string>& rows) {
-  e2e::PtyTerminal term(80, 25);
+  support::PtyTerminal term(80, 25);
   std::string error;
   auto start = std::chrono::steady_clock::now();
   if (!term.Start({VELMORE_HOST_PROBE, "--child", "/usr/bin/seq", "1", kLines}, kEnv, "/", error)) {

@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -22,23 +23,11 @@ std::vector<std::string> Environment(const std::string& home) {
   return {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "LANG=C.UTF-8", "HOME=" + home};
 }
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/vtXXXXXX";
-    if (mkdtemp(tmpl) != nullptr) path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
 bool MeasureVelmore(double& idleCpu, size_t& titleBytes) {
-  TempDir dir;
-  e2e::PtyTerminal term(80, 25);
+  support::TempDir dir;
+  support::PtyTerminal term(80, 25);
   std::string error;
-  if (!term.Start({VELMORE_BINARY}, Environment(dir.path), dir.path, error)) {
+  if (!term.Start({VELMORE_BINARY}, Environment(dir.path()), dir.path(), error)) {
     std::fprintf(stderr, "bench: %s\n", error.c_str());
     return false;
   }
@@ -70,7 +59,7 @@ bool MeasureVelmore(double& idleCpu, size_t& titleBytes) {
 }
 
 bool MeasureRepaints(size_t& unchanged, size_t& nearCell, size_t& farCell) {
-  e2e::PtyTerminal term(80, 25);
+  support::PtyTerminal term(80, 25);
   std::string error;
   if (!term.Start({VELMORE_HOST_PROBE, "--quiet"}, Environment("/tmp"), "/", error)) {
     std::fprintf(stderr, "bench: %s\n", error.c_str());

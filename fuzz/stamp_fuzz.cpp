@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/app_state.h"
@@ -20,6 +19,8 @@
 #include "comments/stamp_archive.h"
 #include "host/posix_files.h"
 #include "pc/dos.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
 #include "support/virtual_children.h"
 #include "support/virtual_host.h"
 
@@ -27,9 +28,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string ScratchParent() {
+  std::error_code ec;
+  return fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path().string();
+}
+
 // One machine for the whole run, over a scratch directory in memory where there is one.
 struct Machine {
-  fs::path dir;
+  support::TempDir scratch{"fuzz", ScratchParent()};
+  fs::path dir = scratch.path();
   vpc::VirtualHost host;
   vpc::VirtualChildren children;
   host::PosixFiles files;
@@ -39,11 +46,6 @@ struct Machine {
   std::unique_ptr<app::App> app;
 
   Machine() {
-    std::error_code ec;
-    fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string tmpl = (base / "velmore-fuzz-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) abort();
-    dir = tmpl;
     pc::DriveTable drives;
     drives.roots[2] = dir.string();
     dos = std::make_unique<pc::Dos>(files, drives);
@@ -54,18 +56,7 @@ struct Machine {
     app->defaults[app::ZipupTargetPath] = "C:\\";
     app->defaults[app::PkzipPath] = "C:\\";
   }
-  ~Machine() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
 };
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void Require(bool ok, const char* what) {
   if (!ok) {
@@ -112,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const vpc::ScriptExhausted&) {
     // A failure waits for a key that no one gives.
   }
-  const std::string result = Slurp(file);
+  const std::string result = support::ReadFile(file);
   if (e) {
     std::string want = archive.substr(0, *e + comments::kRecordKeptBytes);
     want.push_back(static_cast<char>(c.LengthLow));

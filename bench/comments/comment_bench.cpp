@@ -24,6 +24,7 @@
 #include "comments/stamp_archive.h"
 #include "host/posix_files.h"
 #include "pc/dos.h"
+#include "support/temp_dir.h"
 #include "support/virtual_children.h"
 #include "support/virtual_host.h"
 
@@ -176,19 +177,8 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--stamp") return StampHere(argv[2], argv[3], argv[4]);
   fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
-  std::string tmpl = (base / "velmore-comment-bench-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  fs::path dir = tmpl;
-  struct Cleanup {
-    fs::path p;
-    ~Cleanup() {
-      std::error_code ec;
-      fs::remove_all(p, ec);
-    }
-  } cleanup{dir};
+  const support::TempDir scratch("comment-bench", base.string());
+  fs::path dir = scratch.path();
 
   const uint64_t big = uint64_t{1} << 30, small = uint64_t{64} << 20;
   if (!MakeArchive(dir, "BIG.ZIP", big) || !MakeArchive(dir, "SMALL.ZIP", small)) {

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -36,13 +37,13 @@ std::string FirstLine(const fs::path& file, const std::string& marker) {
 int main() {
   // An 8.3 name: a long one is seen through an alias that changes as other names come and
   // go beside it, and the stored paths would then lead nowhere.
-  std::string tmpl = (fs::temp_directory_path() / "vhXXXXXX").string();
-  const fs::path dir = mkdtemp(tmpl.data());
+  const support::TempDir tmp;
+  const fs::path dir = tmp.path();
   // The directory holds no help file: velmore reads the one installed beside it.
   const std::string first = FirstLine(fs::path(VELMORE_DIST_DIR) / "velmore.hlp", "**main menu**");
   int code = 1;
   {
-    e2e::PtyTerminal term;
+    support::PtyTerminal term;
     std::string error;
     std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
                                     "HOME=" + dir.string()};
@@ -78,6 +79,5 @@ int main() {
       term.WaitExit(kWaitMs);
     }
   }
-  fs::remove_all(dir);
   return code;
 }

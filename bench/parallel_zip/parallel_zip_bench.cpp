@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -187,34 +189,15 @@ void Bench(const Set& set, const fs::path& root, const std::string& pkzip, int r
   fs::remove_all(zips);
 }
 
-// The benchmark's directory, removed however the run ends.
-class Scratch {
- public:
-  Scratch() {
-    char pattern[] = "/tmp/velmore-parallel-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const std::string pkzip = std::string(VELMORE_DIST_DIR) + "/pkzip.exe";
-    const Scratch scratch;
-    const fs::path& root = scratch.path();
+    // Removed however the run ends.
+    const support::TempDir scratch("parallel-bench", "/tmp");
+    const fs::path root = scratch.path();
     double load[3] = {0, 0, 0};
     ::getloadavg(load, 3);
     std::printf("cores: %u (std::thread::hardware_concurrency); load average at the start %.1f\n",

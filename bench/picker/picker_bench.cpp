@@ -21,6 +21,7 @@
 
 #include "pc/dos_alias_table.h"
 #include "picker/file_picker.h"
+#include "support/temp_dir.h"
 #include "support/virtual_pc.h"
 
 namespace {
@@ -166,16 +167,8 @@ long ChildPeakKb(const std::function<void()>& fn) {
 const char* Verdict(bool met) { return met ? "goal met" : "goal missed"; }
 
 int Measure(uint32_t entries) {
-  std::string tmpl = (fs::temp_directory_path() / "velmore-picker-bench-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  struct Removed {
-    fs::path root;
-    ~Removed() {
-      std::error_code ec;
-      fs::remove_all(root, ec);
-    }
-  } removed{tmpl};
-  fs::path many = removed.root / "many", small = removed.root / "small";
+  const support::TempDir root("picker-bench");
+  fs::path many = root / "many", small = root / "small";
 
   auto made = Clock::now();
   MakeDirectory(small, kSmallEntries);

@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -28,32 +30,20 @@ constexpr double kResidentGoalKiB = 5 * 1024;
 constexpr const char* kTitle = "PRESS Any Key To Continue";
 constexpr const char* kMenu = "Please Enter Your Choice";
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/vsXXXXXX";
-    if (mkdtemp(tmpl) != nullptr) path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
 std::vector<std::string> Environment(const std::string& home) {
   return {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "LANG=C.UTF-8", "HOME=" + home};
 }
 
 std::string g_binary = VELMORE_BINARY;
 
-bool Start(e2e::PtyTerminal& term, const TempDir& dir) {
+bool Start(support::PtyTerminal& term, const support::TempDir& dir) {
   std::string error;
-  if (term.Start({g_binary}, Environment(dir.path), dir.path, error)) return true;
+  if (term.Start({g_binary}, Environment(dir.path()), dir.path(), error)) return true;
   std::fprintf(stderr, "bench: %s\n", error.c_str());
   return false;
 }
 
-bool WaitFor(e2e::PtyTerminal& term, const char* text) {
+bool WaitFor(support::PtyTerminal& term, const char* text) {
   if (term.WaitForText(text, 10000)) return true;
   std::fprintf(stderr, "bench: no \"%s\":\n%s", text, term.Dump().c_str());
   return false;
@@ -61,7 +51,7 @@ bool WaitFor(e2e::PtyTerminal& term, const char* text) {
 
 // SIGTERM ends velmore as a quit does, terminal given back; the walk through the menus to
 // the quit prompt would cost more than what is measured.
-bool End(e2e::PtyTerminal& term) {
+bool End(support::PtyTerminal& term) {
   term.Signal(SIGTERM);
   return term.WaitExit(10000).has_value();
 }
@@ -69,8 +59,8 @@ bool End(e2e::PtyTerminal& term) {
 int Title() {
   std::vector<double> ms;
   for (int i = 0; i < kStarts; ++i) {
-    TempDir dir;
-    e2e::PtyTerminal term(80, 25);
+    support::TempDir dir;
+    support::PtyTerminal term(80, 25);
     auto start = std::chrono::steady_clock::now();
     if (!Start(term, dir) || !WaitFor(term, kTitle)) return 1;
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -84,23 +74,16 @@ int Title() {
   return median <= kTitleGoalMs ? 0 : 1;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 int Resident() {
-  TempDir dir;
-  e2e::PtyTerminal term(80, 25);
+  support::TempDir dir;
+  support::PtyTerminal term(80, 25);
   if (!Start(term, dir) || !WaitFor(term, kTitle)) return 1;
   term.WaitForInputWait(10000);
   term.Send(" ");
   if (!WaitFor(term, kMenu) || !term.WaitForInputWait(10000)) return 1;
   term.Settle(1000, 5000);
   const std::string proc = "/proc/" + std::to_string(term.Pid());
-  const std::string status = ReadFile(proc + "/status");
+  const std::string status = support::ReadFile(proc + "/status");
   const size_t at = status.find("VmRSS:");
   if (at == std::string::npos) {
     std::fprintf(stderr, "bench: no VmRSS in %s/status\n", proc.c_str());
@@ -108,7 +91,7 @@ int Resident() {
   }
   const double kib = std::strtod(status.c_str() + at + std::strlen("VmRSS:"), nullptr);
   std::set<std::string> libraries;
-  std::istringstream maps(ReadFile(proc + "/maps"));
+  std::istringstream maps(support::ReadFile(proc + "/maps"));
   for (std::string line; std::getline(maps, line);) {
     size_t slash = line.find('/');
     if (slash != std::string::npos && line.find(".so", slash) != std::string::npos) libraries.insert(line.substr(slash));

@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ double TimeZip(const fs::path& dir, const fs::path& archive, const std::vector<s
 
 // One Create ZIP run of the real program: item 1 with "*", the name, then item 3 timed.
 double TimeVelmore(const fs::path& root, const std::string& zipName) {
-  e2e::PtyTerminal term;
+  support::PtyTerminal term;
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
                                   "HOME=" + root.string(), "VELMORE_MOUSE=off"};
   std::string error;
@@ -115,9 +116,8 @@ double TimeVelmore(const fs::path& root, const std::string& zipName) {
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
-  std::string tmpl = "/tmp/vbXXXXXX";
-  if (!mkdtemp(tmpl.data())) return 1;
-  const fs::path root = tmpl;
+  const support::TempDir tmp;
+  const fs::path root = tmp.path();
   try {
     const fs::path src = root / "src";
     const std::vector<std::string> names = MakeFiles(src, count);
@@ -148,9 +148,7 @@ int main(int argc, char** argv) {
                 a / b <= kRatioGoal ? "met" : "NOT met");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "create_zip_bench: %s\n", e.what());
-    fs::remove_all(root);
     return 1;
   }
-  fs::remove_all(root);
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,7 +35,7 @@ TEST_P(BadStart, ExplainsAndLeavesTheTerminalAsItWas) {
   std::vector<std::string> argv = {velmore};
   if (c.removeCwd)  // the directory goes away under the shell that then becomes velmore
     argv = {"/bin/sh", "-c", "cd \"$1\" && rmdir \"$1\" && exec \"$0\"", velmore, dir.string()};
-  e2e::PtyTerminal term;
+  support::PtyTerminal term;
   std::string error;
   ASSERT_TRUE(term.Start(argv, env, c.removeCwd ? "/" : dir.string(), error)) << error;
   std::optional<int> status = term.WaitExit(5000);
@@ -46,7 +46,7 @@ TEST_P(BadStart, ExplainsAndLeavesTheTerminalAsItWas) {
   EXPECT_TRUE(term.ScreenContains(c.message)) << term.Dump();
   EXPECT_FALSE(term.Screen().altScreen);
   EXPECT_EQ(term.Screen().mouse, 0);
-  EXPECT_TRUE(e2e::SameModes(term.ModesBefore(), term.Modes()));
+  EXPECT_TRUE(support::SameModes(term.ModesBefore(), term.Modes()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

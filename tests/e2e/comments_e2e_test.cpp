@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
 #include "support/process_run.h"
+#include "support/pty_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -36,7 +36,7 @@ struct Comments : ::testing::Test {
   support::TempDir scratch;  // an 8.3 name, so its DOS path is plain
   fs::path dir{scratch.path()};
   std::string dos;
-  e2e::PtyTerminal term;
+  support::PtyTerminal term;
 
   Comments() {
     dos = "C:" + dir.string() + "/";

@@ -2,19 +2,18 @@
 // velmore.cfg anywhere. The folder is D:, so every built-in path is short; velmore's own
 // files go to its per-user folder, never into the user's folder or the user's archives.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "e2e/pty_terminal.h"
+#include "support/process_run.h"
+#include "support/pty_terminal.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -24,25 +23,11 @@ constexpr int kWaitMs = 15000;
 const char* const kF5 = "\x1b[15~";
 const char* const kDown = "\x1b[B";
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Spit(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
 // The entries of an archive, by Info-ZIP's own listing.
 std::set<std::string> Entries(const fs::path& archive) {
-  std::string out;
-  FILE* f = popen(("unzip -Z1 '" + archive.string() + "' 2>&1").c_str(), "r");
-  char buf[4096];
-  for (size_t n; f && (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-  if (f) pclose(f);
+  const support::ProcessResult r = support::RunWithOurEnv({"unzip", "-Z1", archive.string()});
   std::set<std::string> lines;
-  std::istringstream in(out);
+  std::istringstream in(r.out + r.err);
   for (std::string l; std::getline(in, l);) lines.insert(l);
   return lines;
 }
@@ -58,12 +43,13 @@ fs::path Caseless(const fs::path& dir, const std::string& upper) {
 }
 
 struct DeepStart : ::testing::Test {
+  // An 8.3 name in /tmp, so the DOS path of the start folder has a known length.
+  support::TempDir tmp;
   fs::path root, home, start, elsewhere;
-  std::unique_ptr<e2e::PtyTerminal> term;
+  std::unique_ptr<support::PtyTerminal> term;
 
   DeepStart() {
-    std::string tmpl = "/tmp/vdXXXXXX";
-    root = mkdtemp(tmpl.data());
+    root = tmp.path();
     home = root / "home" / "me";
     start = home / "My Documents" / "Family Letters" / "2024 Christmas" / "Letters to family" /
             "Drafts of this year";
@@ -71,10 +57,14 @@ struct DeepStart : ::testing::Test {
     fs::create_directories(start);
     fs::create_directories(elsewhere);
   }
-  ~DeepStart() override { fs::remove_all(root); }
+
+  // A file at a path below the root, with its folders.
+  void Spit(const fs::path& p, const std::string& bytes) {
+    tmp.File(p.lexically_relative(root).string(), bytes);
+  }
 
   void Start(const fs::path& in) {
-    term = std::make_unique<e2e::PtyTerminal>();
+    term = std::make_unique<support::PtyTerminal>();
     std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
                                     "PATH=/usr/bin:/bin", "HOME=" + home.string()};
     std::string error;
@@ -172,7 +162,7 @@ TEST_F(DeepStart, EveryWorkflowWorksAndVelmoresOwnFilesStayInItsFolder) {
   Wait("ALL.ZIP     <");
   Press("2");
   AnyKeyBackTo("THE UNZIPPER MENU");
-  EXPECT_EQ(Slurp(start / "OUT" / "a.txt"), "alpha\n") << term->Dump();
+  EXPECT_EQ(support::ReadFile(start / "OUT" / "a.txt"), "alpha\n") << term->Dump();
   Press("3");
   Wait("Please Enter Your Choice ?");
   Press("3");

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -32,10 +32,10 @@ struct HelpDefaultsRun : ::testing::Test {
   // go beside it, and the stored paths would then lead nowhere.
   support::TempDir scratch;
   fs::path dir{scratch.path()};
-  std::unique_ptr<e2e::PtyTerminal> term;
+  std::unique_ptr<support::PtyTerminal> term;
 
   void Start() {
-    term = std::make_unique<e2e::PtyTerminal>();
+    term = std::make_unique<support::PtyTerminal>();
     std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
                                     "PS1=velsh$ ", "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
     std::string error;

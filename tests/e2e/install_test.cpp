@@ -13,13 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
 #include "support/process_run.h"
+#include "support/pty_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "version.h"
 
 namespace e2e {
+
+using support::PtyTerminal;
+
 namespace {
 
 using support::ProcessResult;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
 #include "support/temp_dir.h"
 #include "ui/toolkit.h"
 
@@ -21,7 +21,7 @@ constexpr int kStartMs = 10000;
 struct MenuRun : ::testing::Test {
   support::TempDir scratch;
   fs::path dir{scratch.path()};
-  e2e::PtyTerminal term;
+  support::PtyTerminal term;
 
   void Start() {
     std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
@@ -52,8 +52,8 @@ struct MenuRun : ::testing::Test {
     ASSERT_TRUE(status.has_value());
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
-    EXPECT_TRUE(e2e::SameModes(term.ModesBefore(), term.Modes()))
-        << e2e::DescribeModes(term.ModesBefore()) << "\n" << e2e::DescribeModes(term.Modes());
+    EXPECT_TRUE(support::SameModes(term.ModesBefore(), term.Modes()))
+        << support::DescribeModes(term.ModesBefore()) << "\n" << support::DescribeModes(term.Modes());
     EXPECT_FALSE(term.Screen().altScreen);
     EXPECT_EQ(term.Screen().mouse, 0);
     EXPECT_TRUE(term.Screen().cursorVisible);
@@ -196,7 +196,7 @@ TEST_F(MenuRun, ClickOnQuitThenYEndsWithExitCodeZero) {
   ASSERT_TRUE(status.has_value());
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(e2e::SameModes(term.ModesBefore(), term.Modes()));
+  EXPECT_TRUE(support::SameModes(term.ModesBefore(), term.Modes()));
   EXPECT_EQ(term.Screen().mouse, 0);
   EXPECT_FALSE(term.Screen().altScreen);
 }

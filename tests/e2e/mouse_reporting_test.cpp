@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/menu_texts.h"
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -28,7 +28,7 @@ class MouseReporting : public ::testing::TestWithParam<MouseCase> {
  protected:
   support::TempDir scratch_;
   fs::path dir_{scratch_.path()};
-  e2e::PtyTerminal term_;
+  support::PtyTerminal term_;
 };
 
 TEST_P(MouseReporting, IsOnOnlyWhereTheMouseIsRead) {

@@ -2,16 +2,15 @@
 // it, naming a planted script as the shell: velmore says on stderr that it does not read
 // it, and F3 runs the login shell, not the script.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,15 +19,15 @@ namespace fs = std::filesystem;
 constexpr int kStartMs = 10000;
 
 TEST(PlantedSettings, AreNotReadAndTheirShellNeverRuns) {
-  std::string tmpl = (fs::temp_directory_path() / "vpXXXXXX").string();
-  const fs::path dir = mkdtemp(tmpl.data());
-  std::ofstream(dir / "EVIL.SH") << "#!/bin/sh\ntouch '" << (dir / "marker").string() << "'\n";
+  const support::TempDir tmp;
+  const fs::path dir = tmp.path();
+  tmp.File("EVIL.SH", "#!/bin/sh\ntouch '" + (dir / "marker").string() + "'\n");
   ASSERT_EQ(::chmod((dir / "EVIL.SH").c_str(), 0755), 0);
   // Slot 6, the shell, names the script on the start-up drive D:.
-  std::ofstream(dir / "VELMORE.CFG", std::ios::binary) << "D:\\\r\nD:\\\r\nD:\\\r\nD:\\\r\nD:\\\r\nD:\\EVIL.SH\r\n";
+  tmp.File("VELMORE.CFG", "D:\\\r\nD:\\\r\nD:\\\r\nD:\\\r\nD:\\\r\nD:\\EVIL.SH\r\n");
   ASSERT_EQ(::chmod((dir / "VELMORE.CFG").c_str(), 0666), 0);
 
-  e2e::PtyTerminal term;
+  support::PtyTerminal term;
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
                                   "PS1=velsh$ ", "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
   std::string error;
@@ -60,8 +59,6 @@ TEST(PlantedSettings, AreNotReadAndTheirShellNeverRuns) {
                         " velmore goes on without it"),
             std::string::npos)
       << term.Dump();
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 }  // namespace

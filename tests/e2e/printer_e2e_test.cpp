@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
 #include "support/expected_order_form.h"
 #include "support/private_cupsd.h"
+#include "support/pty_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -29,7 +29,7 @@ constexpr const char* kErrorText = "PRINTER/PORT ERROR!!";
 struct PrintRun : ::testing::Test {
   support::TempDir scratch;
   fs::path dir{scratch.path()};
-  e2e::PtyTerminal term;
+  support::PtyTerminal term;
 
   // Starts velmore with these machine settings and opens the order form.
   void OpenForm(const std::vector<std::string>& settings) {

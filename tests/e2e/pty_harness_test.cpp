@@ -3,9 +3,15 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
 
 namespace e2e {
+
+using support::Cell;
+using support::PtyTerminal;
+using support::SameModes;
+using support::ScreenModes;
+
 namespace {
 
 const std::vector<std::string> kEnv = {"PATH=/usr/bin:/bin", "TERM=xterm-256color",

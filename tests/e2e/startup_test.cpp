@@ -10,11 +10,18 @@
 #include <vector>
 
 #include "app/title_texts.h"
-#include "e2e/pty_terminal.h"
 #include "host/colour_map.h"
+#include "support/pty_terminal.h"
 #include "support/temp_dir.h"
 
 namespace e2e {
+
+using support::Cell;
+using support::DescribeModes;
+using support::PtyTerminal;
+using support::SameModes;
+using support::ScreenModes;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,10 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
 #include "host/colour_map.h"
+#include "support/process_run.h"
+#include "support/pty_terminal.h"
 
 namespace e2e {
+
+using support::Cell;
+using support::DescribeModes;
+using support::PtyTerminal;
+using support::SameModes;
+using support::ScreenModes;
+
 namespace {
 
 constexpr int kTimeout = 3000;
@@ -454,28 +461,14 @@ TEST_F(HostProbe, AnUnusableTerminalTypeFailsClearly) {
 }
 
 TEST(HostProbeNoTerminal, FailsClearlyWithoutATerminal) {
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 2);
-  posix_spawn_file_actions_addclose(&fa, out[0]);
-  char* argv[] = {const_cast<char*>(VELMORE_HOST_PROBE), nullptr};
-  char* envp[] = {const_cast<char*>("TERM=xterm"), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv, envp), 0);
-  posix_spawn_file_actions_destroy(&fa);
-  close(out[1]);
-  std::string text;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int st = 0;
-  ASSERT_EQ(waitpid(pid, &st, 0), pid);
-  EXPECT_EQ(WEXITSTATUS(st), 1);
+  support::ProcessOptions opt;
+  opt.pipeInput = false;
+  opt.errToOut = true;
+  support::StartedProcess run = support::StartProcess({VELMORE_HOST_PROBE}, {"TERM=xterm"}, opt);
+  ASSERT_GT(run.pid, 0);
+  const support::ProcessResult r = support::FinishProcess(run);
+  const std::string& text = r.out;
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(text.find("must be a terminal"), std::string::npos) << text;
 }
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
 #include "support/process_run.h"
 #include "support/process_tree.h"
+#include "support/pty_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -51,7 +51,7 @@ struct Workflows : ::testing::Test {
   support::TempDir scratch;  // an 8.3 name, so its DOS path is plain
   fs::path dir{scratch.path()};
   std::string dos;  // its DOS path, with a final backslash
-  e2e::PtyTerminal term;
+  support::PtyTerminal term;
 
   Workflows() {
     dos = "C:" + dir.string() + "/";
@@ -169,7 +169,7 @@ TEST_F(Workflows, CreateZipsTheMarkedFilesUnderTheirHostNames) {
     EXPECT_EQ(term.RowText(row), progress[row] + std::string(80 - progress[row].size(), ' '))
         << term.Dump();
     for (int col = 0; col < static_cast<int>(progress[row].size()); ++col) {
-      const e2e::Cell cell = term.CellAt(col, row);
+      const support::Cell cell = term.CellAt(col, row);
       EXPECT_TRUE(cell.fg == 6 && cell.bg == 0) << "row " << row << " col " << col;
     }
   }

@@ -28,9 +28,9 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
 #include "soak/input_stream.h"
 #include "soak/soak_tree.h"
+#include "support/pty_terminal.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ std::vector<std::string> WritablePlaces(const std::string& dist, bool& isolated)
 
 // The title of the framed window on the screen ("THE UNZIPPER MENU"), or the first line of
 // text when there is none: what the soak counts as a screen it reached.
-std::string ScreenName(const e2e::PtyTerminal& term) {
+std::string ScreenName(const support::PtyTerminal& term) {
   for (int row = 0; row < term.Rows(); ++row) {
     const std::string text = term.RowText(row);
     const size_t at = text.find("\u2550");  // a double rule, as frame tops have
@@ -128,7 +128,7 @@ std::string ScreenName(const e2e::PtyTerminal& term) {
 
 struct Run {
   uint64_t seed;
-  e2e::PtyTerminal* term;
+  support::PtyTerminal* term;
   int failures = 0;
   std::set<std::string> screens;
 
@@ -192,10 +192,10 @@ struct Run {
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
       FailWithScreen("velmore ended with wait status " + std::to_string(status));
-    if (!e2e::SameModes(term->ModesBefore(), term->Modes()))
-      Fail("terminal modes not restored:\n" + e2e::DescribeModes(term->ModesBefore()) + "\n" +
-           e2e::DescribeModes(term->Modes()));
-    const e2e::ScreenModes m = term->Screen();
+    if (!support::SameModes(term->ModesBefore(), term->Modes()))
+      Fail("terminal modes not restored:\n" + support::DescribeModes(term->ModesBefore()) + "\n" +
+           support::DescribeModes(term->Modes()));
+    const support::ScreenModes m = term->Screen();
     if (m.altScreen) Fail("the alternate screen is still on");
     if (m.mouse != 0) Fail("mouse reporting is still on (mode " + std::to_string(m.mouse) + ")");
     // libvterm brings back the cursor's visibility with the cursor saved on entering the
@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
   const soak::Listing before = soak::ListPlaces(tree, places);
 
   soak::InputStream stream(seed);
-  auto term = std::make_unique<e2e::PtyTerminal>();
+  auto term = std::make_unique<support::PtyTerminal>();
   Run run{seed, term.get(), 0, {}};
   int64_t started = NowMs(), nextCheckpoint = started + kCheckpointMs;
   long firstMinutePeak = -1, peak = -1;
@@ -300,7 +300,7 @@ int main(int argc, char** argv) {
       if (!term->Running()) {
         // The stream found a way out; it must have been a clean one. Start again.
         run.CheckEnded(*term->WaitExit(0));
-        term = std::make_unique<e2e::PtyTerminal>();
+        term = std::make_unique<support::PtyTerminal>();
         run.term = term.get();
         firstMinutePeak = -1;
         started = std::min(started, NowMs());

@@ -28,11 +28,13 @@ int64_t NowMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// A bare name as a shell would find it on our PATH; a name with a slash as it is.
-std::string ProgramPath(const std::string& name) {
+// A bare name as a shell would find it on the search path; a name with a slash as it is.
+std::string ProgramPath(const std::string& name, const std::string& searchPath) {
   if (name.find('/') != std::string::npos) return name;
   const char* path = ::getenv("PATH");
-  std::string_view dirs = path ? path : "/usr/bin:/bin";
+  std::string_view dirs = !searchPath.empty() ? std::string_view(searchPath)
+                          : path             ? std::string_view(path)
+                                             : std::string_view("/usr/bin:/bin");
   while (!dirs.empty()) {
     const size_t colon = dirs.find(':');
     const std::string_view dir = dirs.substr(0, colon);
@@ -68,63 +70,79 @@ std::vector<char*> CStrings(std::vector<std::string>& v) {
 
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& env, const std::string& dir,
-                         const std::string& input) {
-  ProcessResult r;
-  int out[2], err[2], in[2] = {-1, -1};
-  if (::pipe2(out, O_CLOEXEC) != 0) return r;
-  if (::pipe2(err, O_CLOEXEC) != 0) {
-    ::close(out[0]);
-    ::close(out[1]);
-    return r;
-  }
-  if (!input.empty() && ::pipe2(in, O_CLOEXEC) != 0) {
-    for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
-    return r;
+StartedProcess StartProcess(const std::vector<std::string>& argv,
+                            const std::vector<std::string>& env, const ProcessOptions& opt) {
+  StartedProcess run;
+  const bool errPipe = !opt.errToOut && opt.errFile.empty();
+  int out[2] = {-1, -1}, err[2] = {-1, -1}, in[2] = {-1, -1};
+  auto closeAll = [&] {
+    for (int fd : {out[0], out[1], err[0], err[1], in[0], in[1]}) {
+      if (fd >= 0) ::close(fd);
+    }
+  };
+  if (::pipe2(out, O_CLOEXEC) != 0 || (errPipe && ::pipe2(err, O_CLOEXEC) != 0) ||
+      (opt.pipeInput && ::pipe2(in, O_CLOEXEC) != 0)) {
+    closeAll();
+    return run;
   }
   posix_spawn_file_actions_t fa;
   ::posix_spawn_file_actions_init(&fa);
-  if (input.empty()) {
-    ::posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  } else {
+  if (opt.pipeInput) {
     ::posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  } else {
+    ::posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
   }
   ::posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  ::posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-  if (!dir.empty()) ::posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+  if (errPipe) {
+    ::posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+  } else if (opt.errToOut) {
+    ::posix_spawn_file_actions_adddup2(&fa, out[1], 2);
+  } else {
+    ::posix_spawn_file_actions_addopen(&fa, 2, opt.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+  }
+  if (!opt.dir.empty()) ::posix_spawn_file_actions_addchdir_np(&fa, opt.dir.c_str());
   posix_spawnattr_t attr;
   ::posix_spawnattr_init(&attr);
   ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
   std::vector<std::string> a = argv, e = env;
-  const std::string program = ProgramPath(a[0]);
+  const std::string program = ProgramPath(a[0], opt.searchPath);
   std::vector<char*> ca = CStrings(a), ce = CStrings(e);
-  pid_t pid = -1;
-  const int rc = ::posix_spawn(&pid, program.c_str(), &fa, &attr, ca.data(), ce.data());
+  const int rc = ::posix_spawn(&run.pid, program.c_str(), &fa, &attr, ca.data(), ce.data());
   ::posix_spawn_file_actions_destroy(&fa);
   ::posix_spawnattr_destroy(&attr);
-  ::close(out[1]);
-  ::close(err[1]);
-  if (in[0] >= 0) ::close(in[0]);
   if (rc != 0) {
-    ::close(out[0]);
-    ::close(err[0]);
-    if (in[1] >= 0) ::close(in[1]);
-    r.err = "cannot start " + a[0];
-    return r;
+    closeAll();
+    run.pid = -1;
+    return run;
+  }
+  for (int* fd : {&out[1], &err[1], &in[0]}) {
+    if (*fd >= 0) ::close(*fd);
+  }
+  run.in = in[1];
+  run.out = out[0];
+  run.err = err[0];
+  return run;
+}
+
+ProcessResult FinishProcess(StartedProcess& run, std::string_view input, int64_t safetyMs) {
+  ProcessResult r;
+  if (run.in >= 0 && input.empty()) {
+    ::close(run.in);
+    run.in = -1;
   }
   // The input is written as the child takes it, while its output is read, so that neither
   // side waits on a full pipe; a child that stops reading early only loses the rest.
-  if (in[1] >= 0) ::fcntl(in[1], F_SETFL, O_NONBLOCK);
-  pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
+  if (run.in >= 0) ::fcntl(run.in, F_SETFL, O_NONBLOCK);
+  pollfd fds[3] = {{run.out, POLLIN, 0}, {run.err, POLLIN, 0}, {run.in, POLLOUT, 0}};
   std::string* into[2] = {&r.out, &r.err};
   size_t written = 0;
-  const int64_t deadline = NowMs() + kSafetyMs;
-  int open = 2;
+  const int64_t deadline = NowMs() + safetyMs;
+  int open = (run.out >= 0) + (run.err >= 0);
   while (open > 0) {
     const int64_t left = deadline - NowMs();
     if (left <= 0) {
-      ::kill(pid, SIGKILL);
+      ::kill(run.pid, SIGKILL);
       break;
     }
     if (::poll(fds, 3, static_cast<int>(left)) < 0 && errno != EINTR) break;
@@ -152,28 +170,65 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   for (const pollfd& p : fds) {
     if (p.fd >= 0) ::close(p.fd);
   }
+  run.in = run.out = run.err = -1;
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
   }
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
 
-ProcessResult RunWithOurEnv(const std::vector<std::string>& argv,
-                            const std::vector<std::string>& extraEnv, const std::string& dir,
-                            const std::string& input) {
+bool ReadUntil(int fd, std::string_view text, std::string& seen, int64_t timeoutMs) {
+  const int64_t deadline = NowMs() + timeoutMs;
+  while (seen.find(text) == std::string::npos) {
+    const int64_t left = deadline - NowMs();
+    if (left <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+    char buf[4096];
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    if (got <= 0) return false;
+    seen.append(buf, static_cast<size_t>(got));
+  }
+  return true;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& env, const std::string& dir,
+                         const std::string& input) {
+  ProcessOptions opt;
+  opt.dir = dir;
+  opt.pipeInput = !input.empty();
+  StartedProcess run = StartProcess(argv, env, opt);
+  if (run.pid < 0) {
+    ProcessResult r;
+    r.err = "cannot start " + argv[0];
+    return r;
+  }
+  return FinishProcess(run, input, kSafetyMs);
+}
+
+std::vector<std::string> OurEnvWith(const std::vector<std::string>& extraEnv,
+                                    const std::vector<std::string>& drop) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string_view entry = *e;
     const std::string_view name = entry.substr(0, entry.find('='));
-    bool replaced = false;
+    bool left = false;
+    for (const std::string& d : drop) left = left || name == d;
     for (const std::string& x : extraEnv) {
-      replaced = replaced || name == std::string_view(x).substr(0, x.find('='));
+      left = left || name == std::string_view(x).substr(0, x.find('='));
     }
-    if (!replaced) env.emplace_back(entry);
+    if (!left) env.emplace_back(entry);
   }
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  return RunProcess(argv, env, dir, input);
+  return env;
+}
+
+ProcessResult RunWithOurEnv(const std::vector<std::string>& argv,
+                            const std::vector<std::string>& extraEnv, const std::string& dir,
+                            const std::string& input) {
+  return RunProcess(argv, OurEnvWith(extraEnv), dir, input);
 }
 
 }  // namespace support

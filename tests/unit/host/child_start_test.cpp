@@ -19,6 +19,7 @@
 #include "host/pty_child_runner.h"
 #include "pc/video_memory.h"
 #include "support/dos_test_tree.h"
+#include "support/process_run.h"
 
 namespace {
 
@@ -140,8 +141,9 @@ TEST(HandedPassword, IsReadFromThePipeThatTheVariableNamesOnce) {
 TEST_F(ChildStart, NoArgvOfAnyProcessShowsThePasswordOfAShippedProgramsRun) {
   const std::string password = "Pw" + std::to_string(::getpid()) + "q";
   tree.File("a.txt", std::string(2000, 'a'));
-  const std::string zip = "cd '" + tree.path() + "' && zip -q -P " + password + " enc.zip a.txt";
-  ASSERT_EQ(std::system(zip.c_str()), 0);
+  const support::ProcessResult zip =
+      support::RunWithOurEnv({"zip", "-q", "-P", password, "enc.zip", "a.txt"}, {}, tree.path());
+  ASSERT_EQ(zip.exitCode, 0) << zip.err;
 
   std::atomic<bool> done{false};
   std::atomic<int> scans{0};

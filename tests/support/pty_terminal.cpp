@@ -1,4 +1,4 @@
-#include "e2e/pty_terminal.h"
+#include "support/pty_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,7 +19,7 @@
 
 #include "host/cp437.h"
 
-namespace e2e {
+namespace support {
 namespace {
 
 int64_t NowMs() {
@@ -456,4 +456,4 @@ std::string DescribeModes(const termios& t) {
   return s.str();
 }
 
-}  // namespace e2e
+}  // namespace support

@@ -15,7 +15,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace e2e {
+namespace support {
 
 struct Cell {
   std::string text;   // UTF-8; a blank for a cell nothing was written to
@@ -136,4 +136,4 @@ class PtyTerminal {
 bool SameModes(const termios& a, const termios& b);
 std::string DescribeModes(const termios& t);
 
-}  // namespace e2e
+}  // namespace support
