@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # llvm's symbolizer: the fuzz targets and scripts/sanitize.sh; tmux: the benchmark of a
 # child's output in a real terminal.
 packages=(g++ cmake make pkg-config libncurses-dev libvterm-dev zip unzip libarchive-tools python3
-          libgtest-dev libgmock-dev locales libcups2-dev cups-daemon cups-client
+          libgtest-dev libgmock-dev locales libcups2-dev zlib1g-dev cups-daemon cups-client
           dpkg-dev file man-db lintian clang libclang-rt-14-dev llvm tmux)
 missing=()
 for p in "${packages[@]}"; do

@@ -23,7 +23,8 @@ bool ReadCentralDirectory(const Source& file, std::vector<CentralEntry>& out) {
   for (uint64_t k = 0; k < end.count; ++k) {
     CentralHeader header;
     if (!ParseCentralHeader(dir, at, header)) return false;
-    out.push_back({header.name, header.flags, header.madeBy, header.externalAttributes});
+    out.push_back(
+        {header.name, header.flags, header.packed, header.madeBy, header.externalAttributes});
     at += header.recordSize;
   }
   return true;

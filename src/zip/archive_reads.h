@@ -16,6 +16,7 @@ namespace zip {
 struct CentralEntry {
   std::string name;  // as stored
   uint16_t flags = 0;
+  uint64_t packed = 0;              // compressed bytes
   uint16_t madeBy = 0;              // the host in the high byte
   uint32_t externalAttributes = 0;  // a Unix host's mode in the high half
   bool encrypted() const { return (flags & kFlagEncrypted) != 0; }

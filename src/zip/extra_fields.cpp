@@ -56,6 +56,32 @@ void AppendBlock(Bytes& extra, uint16_t id, std::span<const unsigned char> data)
   extra.insert(extra.end(), data.begin(), data.end());
 }
 
+void AppendZip64Block(Bytes& extra, std::span<const uint64_t> wideValues) {
+  Bytes data(8 * wideValues.size());
+  size_t at = 0;
+  for (uint64_t v : wideValues) {
+    Put64(data.data() + at, v);
+    at += 8;
+  }
+  AppendBlock(extra, kZip64Id, data);
+}
+
+void AppendUnixTimes(Bytes& extra, uint32_t mtime, uint32_t atime, HeaderKind kind) {
+  constexpr unsigned char kModTime = 1, kAccessTime = 2;
+  unsigned char data[9] = {kModTime | kAccessTime};
+  Put32(data + 1, mtime);
+  Put32(data + 5, atime);
+  AppendBlock(extra, kUnixTimeId,
+              std::span<const unsigned char>(data, kind == HeaderKind::kLocal ? 9 : 5));
+}
+
+void AppendOwnerIds(Bytes& extra, uint32_t uid, uint32_t gid) {
+  unsigned char data[11] = {1, 4, 0, 0, 0, 0, 4};
+  Put32(data + 2, uid);
+  Put32(data + 7, gid);
+  AppendBlock(extra, kOwnerIdsId, data);
+}
+
 bool TakeWide(std::span<const unsigned char> extra, std::initializer_list<uint64_t*> fields) {
   const bool anyWide =
       std::any_of(fields.begin(), fields.end(), [](const uint64_t* f) { return *f == kWide32; });

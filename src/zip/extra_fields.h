@@ -34,6 +34,15 @@ std::optional<Bytes> ExtraBlock(std::span<const unsigned char> extra, uint16_t i
 Bytes WithoutBlock(std::span<const unsigned char> extra, uint16_t id);
 void AppendBlock(Bytes& extra, uint16_t id, std::span<const unsigned char> data);
 
+// The zip64 block of the values whose fields are too narrow, in the format's order.
+void AppendZip64Block(Bytes& extra, std::span<const uint64_t> wideValues);
+// A "UT" block of the modification and access times. The central header's copy keeps the
+// modification time alone, its flags still naming both times the local one holds.
+enum class HeaderKind { kLocal, kCentral };
+void AppendUnixTimes(Bytes& extra, uint32_t mtime, uint32_t atime, HeaderKind kind);
+// A "ux" block of version 1 with four-byte ids.
+void AppendOwnerIds(Bytes& extra, uint32_t uid, uint32_t gid);
+
 // Takes the zip64 values of the fields that hold kWide32, in the order the format keeps
 // them; false when the zip64 block is missing or too short for them.
 bool TakeWide(std::span<const unsigned char> extra, std::initializer_list<uint64_t*> fields);

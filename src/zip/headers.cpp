@@ -17,6 +17,17 @@ void ReadEntryFields(Cursor& c, EntryFields& out) {
   out.size = c.U32();
 }
 
+void AppendEntryFields(std::string& out, const EntryFields& f, uint32_t packed, uint32_t size) {
+  Append16(out, f.versionNeeded);
+  Append16(out, f.flags);
+  Append16(out, f.method);
+  Append16(out, f.time);
+  Append16(out, f.date);
+  Append32(out, f.crc);
+  Append32(out, packed);
+  Append32(out, size);
+}
+
 }  // namespace
 
 bool ReadLocalHeader(const Source& file, uint64_t at, LocalHeader& out) {
@@ -83,18 +94,24 @@ bool ReadCentralHeader(const Source& file, uint64_t at, CentralHeader& out) {
   return file.Read(at, head) && ParseCentralHeader(head, 0, out);
 }
 
+void AppendLocalHeader(std::string& out, const LocalHeader& h) {
+  Append32(out, kLocalSig);
+  if (h.wideSizes) {
+    AppendEntryFields(out, h, kWide32, kWide32);
+  } else {
+    AppendEntryFields(out, h, static_cast<uint32_t>(h.packed), static_cast<uint32_t>(h.size));
+  }
+  Append16(out, static_cast<uint16_t>(h.name.size()));
+  Append16(out, static_cast<uint16_t>(h.extra.size()));
+  out += h.name;
+  out.append(h.extra.begin(), h.extra.end());
+}
+
 void AppendCentralHeader(std::string& out, const CentralHeader& h) {
   const auto narrow = [](uint64_t v) { return v >= kWide32 ? kWide32 : static_cast<uint32_t>(v); };
   Append32(out, kCentralSig);
   Append16(out, h.madeBy);
-  Append16(out, h.versionNeeded);
-  Append16(out, h.flags);
-  Append16(out, h.method);
-  Append16(out, h.time);
-  Append16(out, h.date);
-  Append32(out, h.crc);
-  Append32(out, narrow(h.packed));
-  Append32(out, narrow(h.size));
+  AppendEntryFields(out, h, narrow(h.packed), narrow(h.size));
   Append16(out, static_cast<uint16_t>(h.name.size()));
   Append16(out, static_cast<uint16_t>(h.extra.size()));
   Append16(out, static_cast<uint16_t>(h.comment.size()));

@@ -35,6 +35,10 @@ struct LocalHeader : EntryFields {
 // zip64 field does not hold them.
 bool ReadLocalHeader(const Source& file, uint64_t at, LocalHeader& out);
 
+// The header as a record, its name and extra field after it. With wideSizes both sizes are
+// written as kWide32, their values left to the zip64 block the caller put in `extra`.
+void AppendLocalHeader(std::string& out, const LocalHeader& h);
+
 // Where an entry's data ends, with the check sum and sizes the directory gives it; a
 // trailing descriptor counts, and must repeat them. 0 when it does not.
 uint64_t EntryDataEnd(const Source& file, const LocalHeader& local, uint32_t crc, uint64_t packed,

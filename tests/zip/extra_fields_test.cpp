@@ -68,4 +68,35 @@ TEST(ExtraFields, UnixTimeOnlyWhenItsFlagSaysTheModificationTimeIsThere) {
   EXPECT_EQ(zip::UnixModTime(Block(zip::kUnixTimeId, std::string("\x01\x10", 2))), std::nullopt);
 }
 
+TEST(ExtraFields, WrittenBlocksReadBackAsTheFormatLaysThemOut) {
+  zip::Bytes local, central;
+  zip::AppendUnixTimes(local, 0x5F5E1000, 0x5F5E2000, zip::HeaderKind::kLocal);
+  zip::AppendOwnerIds(local, 1000, 0x12345678);
+  const uint64_t wide[] = {0x123456789ull, 0x42};
+  zip::AppendZip64Block(local, wide);
+  zip::AppendUnixTimes(central, 0x5F5E1000, 0x5F5E2000, zip::HeaderKind::kCentral);
+  zip::AppendOwnerIds(central, 1000, 0x12345678);
+  ASSERT_TRUE(zip::ExtraWellFormed(local));
+  ASSERT_TRUE(zip::ExtraWellFormed(central));
+  EXPECT_EQ(local.size(), 4 + 9 + 4 + 11 + 4 + 16u);
+  EXPECT_EQ(central.size(), 4 + 5 + 4 + 11u);
+  // Both name the two times; the central header keeps the modification time alone.
+  EXPECT_EQ(zip::ExtraBlock(local, zip::kUnixTimeId)->at(0), 3);
+  EXPECT_EQ(zip::Get32(zip::ExtraBlock(local, zip::kUnixTimeId)->data() + 5), 0x5F5E2000u);
+  EXPECT_EQ(zip::ExtraBlock(central, zip::kUnixTimeId)->at(0), 3);
+  EXPECT_EQ(zip::UnixModTime(local), 0x5F5E1000u);
+  EXPECT_EQ(zip::UnixModTime(central), 0x5F5E1000u);
+  const zip::Bytes owner = *zip::ExtraBlock(central, zip::kOwnerIdsId);
+  ASSERT_EQ(owner.size(), 11u);
+  EXPECT_EQ(owner[0], 1);  // version
+  EXPECT_EQ(owner[1], 4);
+  EXPECT_EQ(zip::Get32(owner.data() + 2), 1000u);
+  EXPECT_EQ(owner[6], 4);
+  EXPECT_EQ(zip::Get32(owner.data() + 7), 0x12345678u);
+  uint64_t size = zip::kWide32, packed = zip::kWide32;
+  ASSERT_TRUE(zip::TakeWide(local, {&size, &packed}));
+  EXPECT_EQ(size, 0x123456789ull);
+  EXPECT_EQ(packed, 0x42u);
+}
+
 }  // namespace

@@ -81,4 +81,54 @@ TEST(LocalHeader, ReadsTheEntryAndTellsWhereItsDataEnds) {
   EXPECT_EQ(zip::EntryDataEnd(source, first, first.crc, file.size(), 5), 0u);
 }
 
+TEST(LocalHeader, WrittenThenReadGivesTheSameFieldsAndWideSizesThroughZip64) {
+  struct Case {
+    const char* what;
+    uint64_t size, packed;
+    bool wide;
+  };
+  const Case cases[] = {
+      {"narrow", 70000, 1234, false},
+      {"wide, a small packed size too", 0x123456789ull, 0x1000, true},
+      {"wide, both above 32 bits", 0x200000000ull, 0x100000001ull, true},
+  };
+  for (const Case& c : cases) {
+    zip::LocalHeader h;
+    h.versionNeeded = c.wide ? zip::kZip64Version : 20;
+    h.flags = 2;
+    h.method = 8;
+    h.time = 0x6021;
+    h.date = 0x5A21;
+    h.crc = 0xCAFEF00D;
+    h.size = c.size;
+    h.packed = c.packed;
+    h.wideSizes = c.wide;
+    h.name = "dir/big.bin";
+    if (c.wide) {
+      std::string wide;
+      zip::Append64(wide, h.size);
+      zip::Append64(wide, h.packed);
+      zip::AppendBlock(h.extra, zip::kZip64Id, ziptest::Bytes(wide));
+    }
+    std::string record;
+    zip::AppendLocalHeader(record, h);
+    ASSERT_EQ(record.size(), zip::kLocalSize + h.name.size() + h.extra.size()) << c.what;
+    const uint32_t narrowPacked = zip::Get32(ziptest::Bytes(record).data() + 18);
+    EXPECT_EQ(narrowPacked, c.wide ? zip::kWide32 : c.packed) << c.what;
+    zip::LocalHeader back;
+    ASSERT_TRUE(zip::ReadLocalHeader(zip::MemorySource(ziptest::Bytes(record)), 0, back)) << c.what;
+    EXPECT_EQ(back.versionNeeded, h.versionNeeded) << c.what;
+    EXPECT_EQ(back.flags, h.flags) << c.what;
+    EXPECT_EQ(back.method, h.method) << c.what;
+    EXPECT_EQ(back.time, h.time) << c.what;
+    EXPECT_EQ(back.date, h.date) << c.what;
+    EXPECT_EQ(back.crc, h.crc) << c.what;
+    EXPECT_EQ(back.size, c.size) << c.what;
+    EXPECT_EQ(back.packed, c.packed) << c.what;
+    EXPECT_EQ(back.wideSizes, c.wide) << c.what;
+    EXPECT_EQ(back.name, h.name) << c.what;
+    EXPECT_EQ(back.dataStart, record.size()) << c.what;
+  }
+}
+
 }  // namespace

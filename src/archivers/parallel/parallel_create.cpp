@@ -13,6 +13,7 @@
 
 #include "archivers/info_zip/utf8_names.h"
 #include "archivers/info_zip/work_dir.h"
+#include "archivers/parallel/large_file_create.h"
 #include "archivers/parallel/zip_merge.h"
 #include "archivers/parallel/zip_part_runs.h"
 #include "archivers/programs/session.h"
@@ -20,6 +21,20 @@
 #include "pc/dos_path_text.h"
 
 namespace archivers {
+
+PartJob ZipPartJob(const std::vector<std::string>& zipOptions, const std::string& partPath,
+                   const std::vector<std::string>& names, size_t begin, size_t end) {
+  PartJob job;
+  job.argv = {"zip"};
+  // Updating an archive that is not there is adding; with -u each part's zip would only
+  // warn that its own part file was not found, naming it.
+  std::copy_if(zipOptions.begin(), zipOptions.end(), std::back_inserter(job.argv),
+               [](const std::string& option) { return option != "-u"; });
+  job.argv.insert(job.argv.end(), {"-nw", partPath, "-@"});
+  for (size_t i = begin; i < end; ++i) job.feed += names[i] + "\n";
+  return job;
+}
+
 namespace {
 
 bool SizesOf(const std::vector<std::string>& hostPaths, std::vector<uint64_t>& sizes,
@@ -101,10 +116,13 @@ std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
   std::vector<uint64_t> sizes;
   uint64_t total = 0;
   if (!SizesOf(hostPaths, sizes, total)) return std::nullopt;
-  const size_t parts = PartsFor(sizes.size(), total, cores);
-  if (parts < 2) return std::nullopt;
   const Tool zip = FindTool("zip", s.pathVar);
   if (zip.path.empty()) return std::nullopt;  // the one run tells the user
+  const LargeFilesRun large =
+      CreateWithLargeFiles(s, archive, zip, zipOptions, names, hostPaths, sizes, cores);
+  if (large.applies) return large.code;
+  const size_t parts = PartsFor(sizes.size(), total, cores);
+  if (parts < 2) return std::nullopt;
 
   HeldSignals signals;
   // A directory of our own beside the archive: the parts are as large as the archive, and
@@ -116,16 +134,9 @@ std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
   std::vector<std::string> partPaths;
   for (size_t k = 0; k < starts.size(); ++k) {
     partPaths.push_back(work->File("part" + std::to_string(k + 1) + ".zip"));
-    PartJob& job = jobs[k];
-    job.argv = {"zip"};
-    // Updating an archive that is not there is adding; with -u each part's zip would only
-    // warn that its own part file was not found, naming it.
-    std::copy_if(zipOptions.begin(), zipOptions.end(), std::back_inserter(job.argv),
-                 [](const std::string& option) { return option != "-u"; });
-    job.argv.insert(job.argv.end(), {"-nw", partPaths.back(), "-@"});
-    if (k > 0) job.heldOutput = work->File("part" + std::to_string(k + 1) + ".out");
     const size_t end = k + 1 < starts.size() ? starts[k + 1] : names.size();
-    for (size_t i = starts[k]; i < end; ++i) job.feed += names[i] + "\n";
+    jobs[k] = ZipPartJob(zipOptions, partPaths.back(), names, starts[k], end);
+    if (k > 0) jobs[k].heldOutput = work->File("part" + std::to_string(k + 1) + ".out");
   }
 
   std::cout << "Compressing in " << jobs.size() << " parts at once." << std::endl;

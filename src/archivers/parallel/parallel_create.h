@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "archivers/parallel/zip_part_runs.h"
+
 namespace archivers {
 
 struct ArchivePath;
@@ -33,6 +35,10 @@ size_t PartsFor(size_t files, uint64_t bytes, size_t cores);
 // The cores to use: the machine's, capped by the setting in `environment`. False, with
 // the reason, when the setting is not a whole number from 1 up.
 bool CoresToUse(char** environment, size_t machineCores, size_t& cores, std::string& error);
+
+// The zip run that makes the part `partPath` of the files `names[begin, end)`.
+PartJob ZipPartJob(const std::vector<std::string>& zipOptions, const std::string& partPath,
+                   const std::vector<std::string>& names, size_t begin, size_t end);
 
 // Makes the new archive in parts when it applies and pays: the archive does not exist yet
 // and the switches are a plain add or update (no move, delete or freshen). `zipOptions`

@@ -9,6 +9,8 @@
 #include "archivers/archive_reads.h"
 #include "archivers/info_zip/unzip_name.h"
 #include "archivers/info_zip/utf8_names.h"
+#include "archivers/parallel/parallel_extract.h"
+#include "archivers/parallel/parallel_test.h"
 #include "archivers/programs/extract_guard.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/switches.h"
@@ -72,27 +74,19 @@ bool PrepareTarget(const Session& s, const std::string& dosTarget, std::string& 
 }
 
 // unzip <options> <archive>, options before the archive name as unzip wants them, run in
-// the target directory so that it shows the names it writes as they are stored.
+// the target directory so that it shows the names it writes as they are stored. An
+// extraction leaves out what `guard` holds back; a test has no guard.
 int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std::string>& options,
-             const std::string& target, bool test, const std::vector<std::string>& after = {}) {
+             const std::string& target, const ExtractGuard* guard) {
+  const bool test = guard == nullptr;
   std::string unzip;
   if (!s.FindInfoZip("unzip", unzip)) return kExitNotStarted;
   // Held till the temporary link is gone.
   host::HeldSignals signals;
   const UnzipName name(archive.host);
   if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
-  ToolRun run;
-  run.program = unzip;
-  run.argv = {"unzip"};
-  run.argv.insert(run.argv.end(), options.begin(), options.end());
-  run.argv.push_back(name.arg());
-  run.argv.insert(run.argv.end(), after.begin(), after.end());
-  run.workDir = target;
-  run.env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
-  // unzip shows names with controls as they are but for ESC; on a terminal its lines
-  // come through us. It flushes before each question, so a prompt is not held back.
-  if (::isatty(1) == 1) run.output = ToolRun::Output::Relay;
-  ExtractNamesAsStored(run.env);
+  std::vector<std::string> env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
+  ExtractNamesAsStored(env);
   ArchiveCheck structure;
   if (test) {
     structure = CheckArchive(archive.host, {.framingForgiven = true});
@@ -100,6 +94,31 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
       s.Tell(archive.dosName + " is encrypted: it needs a password to be tested");
       return kExitWarning;
     }
+  }
+  const GroupedTest grouped =
+      test ? TestInGroups(s, archive, unzip, name.arg(), env)
+           : ExtractInGroups(s, archive, unzip, name.arg(), options, target, *guard, env);
+  if (grouped.ran) {
+    if (grouped.failCode != 0) return grouped.failCode;
+    if (!test) return MapUnzipExit(grouped.unzipCode, FactsOf(archive));
+    if (!structure.sound) s.Tell(archive.dosName + ": " + structure.problem);
+    return TestVerdict({structure, FactsOf(archive), grouped.unzipCode, grouped.shown});
+  }
+  ToolRun run;
+  run.program = unzip;
+  run.argv = {"unzip"};
+  run.argv.insert(run.argv.end(), options.begin(), options.end());
+  run.argv.push_back(name.arg());
+  if (guard != nullptr) {
+    const std::vector<std::string> held = ExclusionArgs(*guard);
+    run.argv.insert(run.argv.end(), held.begin(), held.end());
+  }
+  run.workDir = target;
+  run.env = std::move(env);
+  // unzip shows names with controls as they are but for ESC; on a terminal its lines
+  // come through us. It flushes before each question, so a prompt is not held back.
+  if (::isatty(1) == 1) run.output = ToolRun::Output::Relay;
+  if (test) {
     // Without a terminal a missing password ends the test instead of waiting for one.
     run.input = ToolRun::Input::Nothing;
     run.detachTerminal = true;
@@ -133,7 +152,7 @@ int RunPkunzip(const Session& s, const CommandLine& line) {
   ArchivePath archive;
   int code = 0;
   if (!ResolveArchive(s, line.operands[0], true, archive, code)) return code;
-  if (sw.test) return RunUnzip(s, archive, {"-t"}, {}, true);
+  if (sw.test) return RunUnzip(s, archive, {"-t"}, {}, nullptr);
 
   std::string target = s.paths.HostCurrentDir();
   if (line.operands.size() == 2 && !PrepareTarget(s, line.operands[1], target, code)) return code;
@@ -149,14 +168,14 @@ int RunPkunzip(const Session& s, const CommandLine& line) {
                   "cannot read the directory of " + archive.dosName + "; repair it first");
   }
   const ExtractGuard guard = PlanExtraction(target, entries, !sw.restorePaths);
-  const std::vector<std::string> held = ExclusionArgs(guard);
   if (guard.refused.size() == entries.size() && !entries.empty()) {
     std::vector<std::string> said;
     SettleExtraction(guard, UserUmask(), said);
     for (const std::string& note : said) s.Tell(note);
     return s.Fail(kExitNoFiles, "nothing of " + archive.dosName + " can be extracted there");
   }
-  code = RunUnzip(s, archive, options, target, false, held);
+  // Settled after the grouped runs as after one: modes follow the umask either way.
+  code = RunUnzip(s, archive, options, target, &guard);
   std::vector<std::string> said;
   const size_t changed = SettleExtraction(guard, UserUmask(), said);
   for (const std::string& note : said) s.Tell(note);
