@@ -10,12 +10,12 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 
 #include "archivers/archive_reads.h"
 #include "archivers/info_zip/tools.h"
 #include "archivers/info_zip/work_dir.h"
+#include "archivers/parallel/entry_groups.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/parallel/unzip_group_runs.h"
 #include "archivers/parallel/unzip_groups.h"
@@ -123,17 +123,10 @@ GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const 
         !PlainPath(e.name, e.madeBy))
       return result;
   }
-  size_t cores = 1;
-  std::string error;
-  if (!CoresToUse(s.environment, std::thread::hardware_concurrency(), cores, error)) return result;
-  std::vector<std::string> names;
-  std::vector<uint64_t> packed;
-  for (const CentralEntry& e : entries) {
-    names.push_back(e.name);
-    packed.push_back(e.packed);
-  }
-  const auto groups = SplitForUnzip(names, packed, cores);
+  const auto groups = GroupsOnEveryCore(s.environment, entries);
   if (!groups) return result;
+  std::vector<std::string> names;
+  for (const CentralEntry& e : entries) names.push_back(e.name);
 
   // The directories, in the order unzip would come to them, and whether each is there.
   std::vector<std::string> dirs;

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <thread>
 
 #include "archivers/archive_reads.h"
 #include "archivers/info_zip/tools.h"
 #include "archivers/info_zip/work_dir.h"
+#include "archivers/parallel/entry_groups.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/parallel/unzip_group_runs.h"
 #include "archivers/parallel/unzip_groups.h"
@@ -90,16 +90,7 @@ GroupedTest TestInGroups(const Session& s, const ArchivePath& archive, const std
   const bool encrypted = std::any_of(entries.begin(), entries.end(),
                                      [](const CentralEntry& e) { return e.encrypted(); });
   if (encrypted && s.Password() == nullptr) return result;
-  size_t cores = 1;
-  std::string error;
-  if (!CoresToUse(s.environment, std::thread::hardware_concurrency(), cores, error)) return result;
-  std::vector<std::string> names;
-  std::vector<uint64_t> packed;
-  for (const CentralEntry& e : entries) {
-    names.push_back(e.name);
-    packed.push_back(e.packed);
-  }
-  const auto groups = SplitForUnzip(names, packed, cores);
+  const auto groups = GroupsOnEveryCore(s.environment, entries);
   if (!groups) return result;
 
   std::optional<WorkDir> work(std::in_place, std::filesystem::temp_directory_path().string(),
