@@ -12,7 +12,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "archivers/info_zip/child_wait.h"
 #include "archivers/info_zip/shown_lines.h"
 #include "archivers/info_zip/spawn.h"
 #include "archivers/info_zip/visible_controls.h"
@@ -105,9 +108,9 @@ ToolResult RunTool(const ToolRun& run) {
   spec.mask = &held.before();
 
   std::fflush(nullptr);
-  pid_t pid = -1;
-  Fd pidFd;
-  const int rc = Spawn(run.program, run.argv, run.env, spec, pid, pidFd);
+  std::vector<ChildRun> runs(1);
+  ChildRun& child = runs[0];
+  const int rc = Spawn(run.program, run.argv, run.env, spec, child.pid, child.pidFd);
   inRead.Close();
   outWrite.Close();
   if (rc != 0) {
@@ -115,9 +118,12 @@ ToolResult RunTool(const ToolRun& run) {
     return result;
   }
   result.started = true;
+  child.ownGroup = ownGroup;
+  const pid_t pid = child.pid;
 
   if (inWrite.get() >= 0) ::fcntl(inWrite.get(), F_SETFL, O_NONBLOCK);
-  size_t fed = 0;
+  child.in = std::move(inWrite);
+  child.feed = run.feed;
   ShownLines shown(run.hiddenLines);
   const bool relay = run.output == ToolRun::Output::Relay;
   if (relay) {
@@ -151,134 +157,78 @@ ToolResult RunTool(const ToolRun& run) {
     }
     flushAt = -1;
   };
-  if (run.input == ToolRun::Input::Feed && run.feed.empty()) inWrite.Close();
+  if (run.input == ToolRun::Input::Feed && run.feed.empty()) child.in.Close();
 
-  const int64_t deadline = run.timeLimitMs > 0 ? MonotonicMs() + run.timeLimitMs : -1;
-  int64_t boundCheckAt = run.withinBound ? MonotonicMs() + kBoundCheckMs : -1;
   size_t lines = 0, lineBytes = 0;  // captured lines, and the bytes of the one not yet ended
-  bool exited = false;
-  int64_t killAt = -1;      // SIGTERM sent; SIGKILL follows at this time
   int64_t drainUntil = -1;  // a grandchild could hold the output pipe open after the exit
+
   // SIGTERM first (or the signal that came to us): zip then removes its temporary files;
-  // SIGKILL if it will not go.
-  auto stop = [&](int sig) {
-    if (killAt >= 0) return;
-    SignalChild(pid, ownGroup, sig);
-    killAt = MonotonicMs() + kStopGraceMs;
+  // SIGKILL if it will not go. Without a pidfd (old kernels) the wait ends when the pipes
+  // close; a time limit then only holds while the child keeps a pipe open.
+  ChildWait wait(runs);
+  wait.signals = &held;
+  wait.signalOverStop = true;
+  wait.deadline = run.timeLimitMs > 0 ? MonotonicMs() + run.timeLimitMs : -1;
+  wait.withinBound = run.withinBound;
+  wait.interruptedBy = [&](int sig) { result.interrupted = sig; };
+  wait.timeLimitPassed = [&] { result.timedOut = true; };
+  wait.outOfBound = [&] { result.outOfBound = true; };
+  wait.ended = [&](size_t) {
+    child.exited = true;
+    // What a stopped child started must not outlive it, nor hold its output open.
+    if (wait.stopping() && ownGroup) SignalChild(pid, true, SIGKILL);
   };
-
-  // Without a pidfd (old kernels) the loop ends when the pipes close; a time limit then
-  // only holds while the child keeps a pipe open.
-  while (true) {
-    pollfd fds[4];
-    nfds_t n = 0;
-    int pidSlot = -1, inSlot = -1, outSlot = -1, signalSlot = -1;
-    if (pidFd.get() >= 0 && !exited) {
-      pidSlot = static_cast<int>(n);
-      fds[n++] = {pidFd.get(), POLLIN, 0};
-    }
-    if (inWrite.get() >= 0) {
-      inSlot = static_cast<int>(n);
-      fds[n++] = {inWrite.get(), POLLOUT, 0};
-    }
-    if (outRead.get() >= 0) {
-      outSlot = static_cast<int>(n);
-      // While relayed output is held, only the pipe's end wakes us.
-      fds[n++] = {outRead.get(), static_cast<short>(flushAt >= 0 ? 0 : POLLIN), 0};
-    }
-    if (n == 0 || (exited && outSlot < 0)) break;
-    if (held.fd() >= 0 && !exited && result.interrupted == 0) {
-      signalSlot = static_cast<int>(n);
-      fds[n++] = {held.fd(), POLLIN, 0};
-    }
-
-    const int64_t now = MonotonicMs();
+  wait.pollFailed = [&](int) { SignalChild(pid, ownGroup, SIGKILL); };
+  wait.finished = [&] { return child.exited && outRead.get() < 0; };
+  wait.nextTime = [&] {
+    if (child.exited && drainUntil < 0) drainUntil = MonotonicMs() + 2000;
+    int64_t at = flushAt;
+    if (child.exited && (at < 0 || drainUntil < at)) at = drainUntil;
+    return at;
+  };
+  wait.onTime = [&](int64_t now) {
     if (flushAt >= 0 && now >= flushAt) {
       relayNow();
-      continue;
+      return true;
     }
-    if (boundCheckAt >= 0 && (exited || killAt >= 0)) boundCheckAt = -1;
-    if (boundCheckAt >= 0 && now >= boundCheckAt) {
-      boundCheckAt = now + kBoundCheckMs;
-      if (!run.withinBound()) {
-        result.outOfBound = true;
-        stop(SIGTERM);
-      }
-      continue;
-    }
-    int64_t wake = -1;
-    if (exited) {
-      if (drainUntil < 0) drainUntil = now + 2000;
-      wake = drainUntil;
-    } else if (killAt >= 0) {
-      wake = killAt;
-    } else if (deadline >= 0) {
-      wake = deadline;
-    }
-    if (wake >= 0 && now >= wake) {
-      if (exited) break;
-      if (killAt >= 0) {
-        SignalChild(pid, ownGroup, SIGKILL);
-        killAt = INT64_MAX;  // nothing more to send; wait for the exit
-      } else {
-        result.timedOut = true;
-        stop(SIGTERM);
-      }
-      continue;
-    }
-    int timeout = wake < 0 || wake == INT64_MAX ? -1 : static_cast<int>(wake - now);
-    if (flushAt >= 0 && (timeout < 0 || flushAt - now < timeout))
-      timeout = static_cast<int>(flushAt - now);
-    if (boundCheckAt >= 0 && (timeout < 0 || boundCheckAt - now < timeout))
-      timeout = static_cast<int>(boundCheckAt - now);
-    const int ready = ::poll(fds, n, timeout);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      SignalChild(pid, ownGroup, SIGKILL);
-      break;
-    }
-    if (ready == 0) continue;  // a time above has come
-    if (signalSlot >= 0 && fds[signalSlot].revents != 0 && held.Take() != 0) {
-      result.interrupted = held.taken();
-      killAt = -1;  // the signal goes to the child even after a SIGTERM of ours
-      stop(result.interrupted);
-    }
-    if (pidSlot >= 0 && fds[pidSlot].revents != 0) {
-      exited = true;
-      // What a stopped child started must not outlive it, nor hold its output open.
-      if (killAt >= 0 && ownGroup) SignalChild(pid, true, SIGKILL);
-    }
-    if (inSlot >= 0 && fds[inSlot].revents != 0) {
-      FeedSome(inWrite, run.feed, fed);
-    }
-    if (relay && outSlot >= 0 && fds[outSlot].revents != 0) {
+    return false;  // the drain after the exit is over
+  };
+  wait.addFds = [&](std::vector<pollfd>& fds) {
+    // While relayed output is held, only the pipe's end wakes us.
+    if (outRead.get() >= 0)
+      fds.push_back({outRead.get(), static_cast<short>(flushAt >= 0 ? 0 : POLLIN), 0});
+  };
+  wait.onFds = [&](const pollfd* fds) {
+    if (fds[0].revents == 0) return;
+    if (relay) {
       if (flushAt >= 0) relayNow();  // the pipe's end: the rest at once
       else flushAt = MonotonicMs() + kRelayHoldMs;
-    } else if (outSlot >= 0 && fds[outSlot].revents != 0) {
-      char buf[16384];
-      const ssize_t got = ::read(outRead.get(), buf, sizeof buf);
-      if (got > 0) {
-        const size_t g = static_cast<size_t>(got);
-        if (run.lineLimit > 0) lines += CountLines({buf, g}, lineBytes);
-        if (result.outputOverflow) {
-          // Drained and dropped: closing the pipe would end the child by SIGPIPE, which
-          // leaves its temporary files behind.
-        } else if ((run.outputLimit > 0 && result.output.size() + g > run.outputLimit) ||
-                   (run.lineLimit > 0 && lines > run.lineLimit)) {
-          result.outputOverflow = true;
-          stop(SIGTERM);
-        } else {
-          result.output.append(buf, g);
-          if (run.output == ToolRun::Output::CaptureAndShow) {
-            const std::string text = shown.Take({buf, g});
-            show(text.data(), text.size());
-          }
-        }
-      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-        outRead.Close();
-      }
+      return;
     }
-  }
+    char buf[16384];
+    const ssize_t got = ::read(outRead.get(), buf, sizeof buf);
+    if (got > 0) {
+      const size_t g = static_cast<size_t>(got);
+      if (run.lineLimit > 0) lines += CountLines({buf, g}, lineBytes);
+      if (result.outputOverflow) {
+        // Drained and dropped: closing the pipe would end the child by SIGPIPE, which
+        // leaves its temporary files behind.
+      } else if ((run.outputLimit > 0 && result.output.size() + g > run.outputLimit) ||
+                 (run.lineLimit > 0 && lines > run.lineLimit)) {
+        result.outputOverflow = true;
+        wait.Stop(SIGTERM);
+      } else {
+        result.output.append(buf, g);
+        if (run.output == ToolRun::Output::CaptureAndShow) {
+          const std::string text = shown.Take({buf, g});
+          show(text.data(), text.size());
+        }
+      }
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+      outRead.Close();
+    }
+  };
+  wait.Run();
 
   if (relay) relayNow();
   // What we showed ends a line, so a message of ours that follows starts its own.
@@ -290,7 +240,7 @@ ToolResult RunTool(const ToolRun& run) {
     const std::string rest = controls.Finish();
     WriteAll(1, rest.data(), rest.size());
   }
-  if (killAt >= 0 && ownGroup) SignalChild(pid, true, SIGKILL);
+  if (wait.stopping() && ownGroup) SignalChild(pid, true, SIGKILL);
   const int status = WaitStatus(pid);
   if (WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);

@@ -7,18 +7,8 @@
 #include <cstring>
 
 #include "host/held_signals.h"
-#include "host/monotonic_clock.h"
 
 namespace archivers {
-namespace {
-
-void SignalRest(std::vector<ChildRun>& runs, int signal) {
-  for (ChildRun& r : runs) {
-    if (r.pid > 0 && !r.exited) SignalChild(r.pid, r.ownGroup, signal);
-  }
-}
-
-}  // namespace
 
 SpawnSpec RunSpec() {
   SpawnSpec spec;
@@ -52,24 +42,9 @@ bool StartRun(const std::string& program, const std::vector<std::string>& argv,
 bool Reap(ChildRun& run, bool stopping, int& status) {
   if (stopping && run.ownGroup) SignalChild(run.pid, true, SIGKILL);
   if (::waitpid(run.pid, &status, WNOHANG) != run.pid) return false;
-  run.exited = true;
+  run.exited = run.reaped = true;
   run.pidFd.Close();
   return true;
-}
-
-void RunsStop::Start(int signal) {
-  if (killAt_ >= 0) return;
-  SignalRest(runs_, signal);
-  killAt_ = host::MonotonicMs() + kStopGraceMs;
-}
-
-int RunsStop::PollTimeout() {
-  if (killAt_ < 0 || killAt_ == INT64_MAX) return -1;
-  const int64_t now = host::MonotonicMs();
-  if (now < killAt_) return static_cast<int>(killAt_ - now);
-  SignalRest(runs_, SIGKILL);
-  killAt_ = INT64_MAX;  // nothing more to send; wait for the exits
-  return -1;
 }
 
 void KillAndReapRest(std::vector<ChildRun>& runs) {
@@ -80,7 +55,7 @@ void KillAndReapRest(std::vector<ChildRun>& runs) {
       int status = 0;
       while (::waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {
       }
-      r.exited = true;
+      r.exited = r.reaped = true;
     }
   }
 }

@@ -1,11 +1,12 @@
 #include "archivers/parallel/unzip_group_runs.h"
 
-#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "archivers/parallel/child_runs.h"
 #include "archivers/parallel/zip_part_runs.h"
@@ -39,14 +40,15 @@ GroupsOutcome RunUnzipGroups(const std::string& program, const std::vector<std::
   GroupsOutcome outcome;
   outcome.codes.assign(jobs.size(), -1);
   std::vector<ChildRun> runs(jobs.size());
-  RunsStop stopping(runs);
+  ChildWait wait(runs);
+  wait.signals = &signals;
   auto stop = [&](int signal, std::string problem) {
     if (outcome.problem.empty()) outcome.problem = std::move(problem);
-    stopping.Start(signal);
+    wait.Stop(signal);
   };
 
   std::fflush(nullptr);
-  for (size_t i = 0; i < jobs.size() && !stopping.started(); ++i) {
+  for (size_t i = 0; i < jobs.size() && !wait.stopping(); ++i) {
     std::string error;
     if (!StartGroup(program, env, workDir, jobs[i], runs[i], error)) {
       stop(SIGTERM, "cannot start unzip (group " + std::to_string(i + 1) + "): " + error);
@@ -54,40 +56,24 @@ GroupsOutcome RunUnzipGroups(const std::string& program, const std::vector<std::
   }
 
   size_t told = 0;  // the first run not yet handed to `ended`
-  std::vector<pollfd> fds;
-  std::vector<size_t> slots;
-  while (true) {
-    fds.assign(1, {signals.fd(), POLLIN, 0});
-    slots.clear();
-    for (size_t i = 0; i < runs.size(); ++i) {
-      if (runs[i].pid > 0 && !runs[i].exited && runs[i].pidFd.Valid()) {
-        fds.push_back({runs[i].pidFd.get(), POLLIN, 0});
-        slots.push_back(i);
-      }
+  wait.interruptedBy = [&](int signal) { stop(signal, "interrupted"); };
+  wait.ended = [&](size_t i) {
+    int status = 0;
+    if (!Reap(runs[i], wait.stopping(), status)) return;
+    if (WIFEXITED(status)) {
+      outcome.codes[i] = WEXITSTATUS(status);
+    } else if (!wait.stopping()) {
+      stop(SIGTERM, "unzip (group " + std::to_string(i + 1) + ") was ended by signal " +
+                        std::to_string(WTERMSIG(status)));
     }
-    if (slots.empty()) break;
-    const int ready = ::poll(fds.data(), fds.size(), stopping.PollTimeout());
-    if (ready < 0 && errno != EINTR) {
-      stop(SIGTERM, std::string("cannot wait for unzip: ") + std::strerror(errno));
-      break;
-    }
-    if (ready <= 0) continue;
-    if (fds[0].revents != 0 && !stopping.started()) {
-      if (const int signal = signals.Take(); signal != 0) stop(signal, "interrupted");
-    }
-    for (size_t k = 0; k < slots.size(); ++k) {
-      if (fds[k + 1].revents == 0) continue;
-      int status = 0;
-      if (!Reap(runs[slots[k]], stopping.started(), status)) continue;
-      if (WIFEXITED(status)) {
-        outcome.codes[slots[k]] = WEXITSTATUS(status);
-      } else if (!stopping.started()) {
-        stop(SIGTERM, "unzip (group " + std::to_string(slots[k] + 1) + ") was ended by signal " +
-                          std::to_string(WTERMSIG(status)));
-      }
-    }
-    while (!stopping.started() && told < runs.size() && runs[told].exited) ended(told++);
-  }
+  };
+  wait.afterEvents = [&] {
+    while (!wait.stopping() && told < runs.size() && runs[told].exited) ended(told++);
+  };
+  wait.pollFailed = [&](int error) {
+    stop(SIGTERM, std::string("cannot wait for unzip: ") + std::strerror(error));
+  };
+  wait.Run();
 
   KillAndReapRest(runs);
   outcome.interrupted = signals.Take();

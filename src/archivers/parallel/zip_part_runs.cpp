@@ -1,7 +1,6 @@
 #include "archivers/parallel/zip_part_runs.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,12 +17,6 @@
 
 namespace archivers {
 namespace {
-
-// What a run still has to read on its stdin.
-struct Feed {
-  host::Fd in;
-  size_t fed = 0;
-};
 
 // A held output file, on the screen.
 void ShowFile(const std::string& path) {
@@ -47,7 +40,7 @@ std::string Describe(size_t index, int status) {
 }
 
 bool StartPart(const std::string& program, const std::vector<std::string>& env, const PartJob& job,
-               ChildRun& run, Feed& feed, std::string& error) {
+               ChildRun& run, std::string& error) {
   host::Fd inRead, inWrite;
   if (!host::MakePipe(inRead, inWrite)) {
     error = std::strerror(errno);
@@ -68,9 +61,10 @@ bool StartPart(const std::string& program, const std::vector<std::string>& env, 
   spec.newGroup = !(job.heldOutput.empty() && (::isatty(1) == 1 || ::isatty(2) == 1));
   const bool started = StartRun(program, job.argv, env, spec, run, error);
   if (run.pid < 0) return false;
-  feed.in = std::move(inWrite);
-  ::fcntl(feed.in.get(), F_SETFL, O_NONBLOCK);
-  if (job.feed.empty()) feed.in.Close();
+  run.in = std::move(inWrite);
+  run.feed = job.feed;
+  ::fcntl(run.in.get(), F_SETFL, O_NONBLOCK);
+  if (job.feed.empty()) run.in.Close();
   return started;
 }
 
@@ -81,76 +75,47 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
                          const PartDone& done) {
   PartsOutcome outcome;
   std::vector<ChildRun> runs(jobs.size());
-  std::vector<Feed> feeds(jobs.size());
-  RunsStop stopping(runs);
+  ChildWait wait(runs);
+  wait.signals = &signals;
   auto stop = [&](std::string problem, int sig = SIGTERM) {
     if (outcome.problem.empty()) outcome.problem = std::move(problem);
-    stopping.Start(sig);
+    wait.Stop(sig);
   };
 
   std::fflush(nullptr);
-  for (size_t i = 0; i < jobs.size() && !stopping.started(); ++i) {
+  for (size_t i = 0; i < jobs.size() && !wait.stopping(); ++i) {
     std::string error;
-    if (!StartPart(program, env, jobs[i], runs[i], feeds[i], error)) {
+    if (!StartPart(program, env, jobs[i], runs[i], error)) {
       stop("cannot start zip (part " + std::to_string(i + 1) + "): " + error);
     }
   }
 
   size_t shown = 1;   // the first run whose held output is not on the screen yet
   size_t handed = 0;  // the first run not yet handed to `done`
-  std::vector<pollfd> fds;
-  std::vector<std::pair<size_t, bool>> slots;  // (run, its stdin rather than its exit)
-  while (true) {
-    fds.clear();
-    slots.clear();
-    fds.push_back({signals.fd(), POLLIN, 0});
-    for (size_t i = 0; i < runs.size(); ++i) {
-      if (runs[i].pid > 0 && !runs[i].exited && runs[i].pidFd.Valid()) {
-        fds.push_back({runs[i].pidFd.get(), POLLIN, 0});
-        slots.emplace_back(i, false);
-      }
-      if (feeds[i].in.Valid()) {
-        fds.push_back({feeds[i].in.get(), POLLOUT, 0});
-        slots.emplace_back(i, true);
-      }
+  wait.interruptedBy = [&](int sig) { stop("interrupted", sig); };
+  wait.ended = [&](size_t i) {
+    int status = 0;
+    if (Reap(runs[i], wait.stopping(), status) && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+      stop(Describe(i, status));
     }
-    if (slots.empty()) break;
-
-    const int ready = ::poll(fds.data(), fds.size(), stopping.PollTimeout());
-    if (ready < 0 && errno != EINTR) {
-      stop(std::string("cannot wait for zip: ") + std::strerror(errno));
-      break;  // the runs still going are killed and reaped below
-    }
-    if (ready <= 0) continue;
-
-    if (fds[0].revents != 0 && !stopping.started() && signals.Take() != 0) {
-      stop("interrupted", signals.taken());
-    }
-    for (size_t k = 0; k < slots.size(); ++k) {
-      if (fds[k + 1].revents == 0) continue;
-      const auto [i, isInput] = slots[k];
-      if (!isInput) {
-        int status = 0;
-        if (Reap(runs[i], stopping.started(), status) &&
-            (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
-          stop(Describe(i, status));
-        }
-      } else {
-        FeedSome(feeds[i].in, jobs[i].feed, feeds[i].fed);
-      }
-    }
+  };
+  wait.afterEvents = [&] {
     // A failed run's screen would only be shown again by the one zip after.
-    while (!stopping.started() && shown < runs.size() && runs[shown - 1].exited &&
+    while (!wait.stopping() && shown < runs.size() && runs[shown - 1].exited &&
            runs[shown].exited) {
       ShowFile(jobs[shown++].heldOutput);
     }
-    while (!stopping.started() && handed < runs.size() && runs[handed].exited) {
+    while (!wait.stopping() && handed < runs.size() && runs[handed].exited) {
       std::string error;
       if (!done(handed++, error)) stop(error);
     }
-  }
+  };
+  wait.pollFailed = [&](int error) {
+    stop(std::string("cannot wait for zip: ") + std::strerror(error));
+  };
+  wait.Run();  // the runs still going are killed and reaped below
 
-  for (Feed& f : feeds) f.in.Close();
+  for (ChildRun& r : runs) r.in.Close();
   KillAndReapRest(runs);
   // A Ctrl+C reaches the runs and us at once; their deaths are not the failure then.
   outcome.interrupted = signals.Take();
