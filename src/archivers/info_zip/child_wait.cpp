@@ -47,8 +47,10 @@ void ChildWait::Run() {
     slots.clear();
     const bool exited = AllExited();
     const int signalFd = signals ? signals->fd() : -1;
+    // Once the runs are being stopped, a second signal waits in the descriptor for the
+    // caller: watched, it would wake the poll at once for as long as the stop lasts.
     const bool watchSignals =
-        signalFd >= 0 && (!signalOverStop || (!exited && interrupted_ == 0));
+        signalFd >= 0 && (signalOverStop ? !exited && interrupted_ == 0 : killAt_ < 0);
     fds.push_back({watchSignals ? signalFd : -1, POLLIN, 0});
     for (size_t i = 0; i < runs_.size(); ++i) {
       ChildRun& r = runs_[i];
