@@ -1,5 +1,6 @@
 // pkunzip extracting, run as staged against real unzip.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -92,7 +93,15 @@ TEST_F(PkunzipExtract, EntriesNamingParentsOrTheRootStayInsideTheTarget) {
 
 TEST_F(PkunzipExtract, PasswordRightAndWrong) {
   WriteFile(dir / "s.txt", "secret\n");
-  Zip(dir.path(), {"-q", "-P", "opensesame", "S.ZIP", "s.txt"});
+  // The old encryption checks a password by one byte of a random header, so one archive in
+  // 256 takes "wrong" for a password and extracts garbage that fails its CRC: such an
+  // archive is made again, so the case tested is the wrong password that is told as one.
+  for (int tries = 0; tries < 20; ++tries) {
+    ::unlink((dir / "S.ZIP").c_str());
+    Zip(dir.path(), {"-q", "-P", "opensesame", "S.ZIP", "s.txt"});
+    const Result probe = RunProgram("unzip", {"-tq", "-P", "wrong", dir / "S.ZIP"}, {});
+    if (probe.output.find("skipped because of incorrect password") != std::string::npos) break;
+  }
   EXPECT_EQ(Pkunzip({"-swrong", "S.ZIP", "BAD\\"}).exitCode, archivers::kExitWarning);
   EXPECT_FALSE(Exists(dir / "BAD/s.txt"));
   ASSERT_EQ(Pkunzip({"-sopensesame", "S.ZIP", "GOOD\\"}).exitCode, kExitGood);
