@@ -11,7 +11,7 @@
 #include "archivers/programs/entry_match.h"
 #include "archivers/programs/file_args.h"
 #include "archivers/programs/help_text.h"
-#include "archivers/programs/program_name.h"
+#include "archivers/session/program_name.h"
 #include "harness.h"
 
 namespace archivers {

@@ -14,8 +14,8 @@
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/parallel/zip_merge.h"
 #include "archivers/parallel/zip_part_runs.h"
-#include "archivers/programs/exit_codes.h"
-#include "archivers/programs/session.h"
+#include "archivers/session/exit_codes.h"
+#include "archivers/session/session.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {

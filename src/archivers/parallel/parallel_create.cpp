@@ -16,8 +16,8 @@
 #include "archivers/parallel/large_file_create.h"
 #include "archivers/parallel/zip_merge.h"
 #include "archivers/parallel/zip_part_runs.h"
-#include "archivers/programs/session.h"
-#include "archivers/programs/switches.h"
+#include "archivers/session/session.h"
+#include "archivers/session/switches.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {

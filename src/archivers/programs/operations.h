@@ -1,7 +1,7 @@
 #pragma once
 // What each of the four programs does with its command line; each returns the exit code.
 #include "archivers/programs/command_line.h"
-#include "archivers/programs/session.h"
+#include "archivers/session/session.h"
 
 namespace archivers {
 

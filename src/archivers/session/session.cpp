@@ -1,4 +1,4 @@
-#include "archivers/programs/session.h"
+#include "archivers/session/session.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

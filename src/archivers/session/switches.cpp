@@ -1,4 +1,4 @@
-#include "archivers/programs/switches.h"
+#include "archivers/session/switches.h"
 
 #include "pc/ascii.h"
 

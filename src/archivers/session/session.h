@@ -6,10 +6,10 @@
 
 #include "archivers/info_zip/child_process.h"
 #include "archivers/info_zip/tools.h"
-#include "archivers/programs/dos_paths.h"
-#include "archivers/programs/exit_codes.h"
-#include "archivers/programs/password_arg.h"
-#include "archivers/programs/program_name.h"
+#include "archivers/session/dos_paths.h"
+#include "archivers/session/exit_codes.h"
+#include "archivers/session/password_arg.h"
+#include "archivers/session/program_name.h"
 
 namespace archivers {
 
