@@ -21,10 +21,14 @@ bool SetAction(PkzipSwitches& out, ZipAction action, std::string& error) {
   return true;
 }
 
-}  // namespace
+// What a program made of one letter of a switch.
+enum class Letter : uint8_t { Taken, Unknown, Refused };
 
-bool ParsePkzipSwitches(const std::vector<std::string>& switches, PkzipSwitches& out,
-                        std::string& error, const std::vector<std::string>& typed) {
+// Hands every letter of every switch, in order, to `take(sw, i, n)`: letter i of switch n,
+// sw. It may take the letters after i too, by moving i on; Refused leaves `error` to it.
+template <typename Take>
+bool TakeLetters(const std::vector<std::string>& switches, const std::vector<std::string>& typed,
+                 std::string& error, Take take) {
   for (size_t n = 0; n < switches.size(); ++n) {
     const std::string& sw = switches[n];
     if (sw.empty()) {
@@ -32,64 +36,78 @@ bool ParsePkzipSwitches(const std::vector<std::string>& switches, PkzipSwitches&
       return false;
     }
     for (size_t i = 0; i < sw.size(); ++i) {
-      const char c = pc::LowerAscii(sw[i]);
-      bool ok = true;
-      switch (c) {
-        case 'a':
-          ok = SetAction(out, ZipAction::Add, error);
+      switch (take(sw, i, n)) {
+        case Letter::Taken:
           break;
-        case 'u':
-          ok = SetAction(out, ZipAction::Update, error);
-          break;
-        case 'f':
-          ok = SetAction(out, ZipAction::Freshen, error);
-          break;
-        case 'd':
-          ok = SetAction(out, ZipAction::Delete, error);
-          break;
-        case 'm':
-          out.move = true;
-          break;
-        case 'r':
-          out.recurse = true;
-          break;
-        case 'p':
-          out.storePaths = true;
-          break;
-        case 'z':
-          out.comment = true;
-          break;
-        case 'e':
-          // The letter after e is its level, even where it would be a switch of its own.
-          if (i + 1 < sw.size() &&
-              std::string("xnfs0").find(pc::LowerAscii(sw[i + 1])) != std::string::npos) {
-            out.level = pc::LowerAscii(sw[++i]);
-          } else {
-            out.level = 'x';
-          }
-          break;
-        case 'v':
-          if (!SetAction(out, ZipAction::View, error)) return false;
-          for (++i; i < sw.size(); ++i) {
-            const char m = pc::LowerAscii(sw[i]);
-            if (m == 'r') {
-              out.reverse = true;
-            } else if (std::string("dnesp").find(m) != std::string::npos) {
-              out.sortKeys.push_back(m);
-            } else {
-              error = std::string("unknown view modifier '") + sw[i] + "' in " +
-                      Quoted(switches, typed, n);
-              return false;
-            }
-          }
-          break;
-        default:
+        case Letter::Unknown:
           error = std::string("unknown switch '") + sw[i] + "' in " + Quoted(switches, typed, n);
           return false;
+        case Letter::Refused:
+          return false;
       }
-      if (!ok) return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+bool ParsePkzipSwitches(const std::vector<std::string>& switches, PkzipSwitches& out,
+                        std::string& error, const std::vector<std::string>& typed) {
+  const auto take = [&](const std::string& sw, size_t& i, size_t n) {
+    const auto action = [&](ZipAction a) {
+      return SetAction(out, a, error) ? Letter::Taken : Letter::Refused;
+    };
+    switch (pc::LowerAscii(sw[i])) {
+      case 'a':
+        return action(ZipAction::Add);
+      case 'u':
+        return action(ZipAction::Update);
+      case 'f':
+        return action(ZipAction::Freshen);
+      case 'd':
+        return action(ZipAction::Delete);
+      case 'm':
+        out.move = true;
+        return Letter::Taken;
+      case 'r':
+        out.recurse = true;
+        return Letter::Taken;
+      case 'p':
+        out.storePaths = true;
+        return Letter::Taken;
+      case 'z':
+        out.comment = true;
+        return Letter::Taken;
+      case 'e':
+        // The letter after e is its level, even where it would be a switch of its own.
+        if (i + 1 < sw.size() &&
+            std::string("xnfs0").find(pc::LowerAscii(sw[i + 1])) != std::string::npos) {
+          out.level = pc::LowerAscii(sw[++i]);
+        } else {
+          out.level = 'x';
+        }
+        return Letter::Taken;
+      case 'v':
+        if (action(ZipAction::View) == Letter::Refused) return Letter::Refused;
+        for (++i; i < sw.size(); ++i) {
+          const char m = pc::LowerAscii(sw[i]);
+          if (m == 'r') {
+            out.reverse = true;
+          } else if (std::string("dnesp").find(m) != std::string::npos) {
+            out.sortKeys.push_back(m);
+          } else {
+            error = std::string("unknown view modifier '") + sw[i] + "' in " +
+                    Quoted(switches, typed, n);
+            return Letter::Refused;
+          }
+        }
+        return Letter::Taken;
+      default:
+        return Letter::Unknown;
+    }
+  };
+  if (!TakeLetters(switches, typed, error, take)) return false;
   if (out.action == ZipAction::View &&
       (out.move || out.recurse || out.storePaths || out.comment || out.level != 0)) {
     error = "-v lists an archive and takes no other switches";
@@ -105,37 +123,30 @@ bool ParsePkzipSwitches(const std::vector<std::string>& switches, PkzipSwitches&
 
 bool ParsePkunzipSwitches(const std::vector<std::string>& switches, PkunzipSwitches& out,
                           std::string& error, const std::vector<std::string>& typed) {
-  for (size_t n = 0; n < switches.size(); ++n) {
-    const std::string& sw = switches[n];
-    if (sw.empty()) {
-      error = "a switch letter must follow - or /";
-      return false;
+  const auto take = [&](const std::string& sw, size_t& i, size_t) {
+    switch (pc::LowerAscii(sw[i])) {
+      case 'e':
+        return Letter::Taken;
+      case 't':
+        out.test = true;
+        return Letter::Taken;
+      case 'd':
+        out.restorePaths = true;
+        return Letter::Taken;
+      case 'o':
+        out.overwrite = true;
+        return Letter::Taken;
+      case 'n':
+        out.newer = true;
+        return Letter::Taken;
+      case 'f':
+        out.freshen = true;
+        return Letter::Taken;
+      default:
+        return Letter::Unknown;
     }
-    for (char raw : sw) {
-      switch (pc::LowerAscii(raw)) {
-        case 'e':
-          break;
-        case 't':
-          out.test = true;
-          break;
-        case 'd':
-          out.restorePaths = true;
-          break;
-        case 'o':
-          out.overwrite = true;
-          break;
-        case 'n':
-          out.newer = true;
-          break;
-        case 'f':
-          out.freshen = true;
-          break;
-        default:
-          error = std::string("unknown switch '") + raw + "' in " + Quoted(switches, typed, n);
-          return false;
-      }
-    }
-  }
+  };
+  if (!TakeLetters(switches, typed, error, take)) return false;
   if (out.newer && out.freshen) {
     error = "-n and -f cannot be combined";
     return false;
