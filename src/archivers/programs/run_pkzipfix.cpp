@@ -219,8 +219,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   // Held from before the work directory is made till after it is removed.
   host::HeldSignals signals;
   const WorkDir work(cwd, "pkzipfix");
-  if (!work.ok())
-    return s.Fail(kExitCannotAccess, std::string("cannot write: ") + std::strerror(errno));
+  if (!work.ok()) return s.Fail(kExitCannotAccess, "cannot write: " + work.error());
   const std::string made = work.File("fixed.zip");
 
   pc::HostEntry entry;
@@ -253,12 +252,11 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
     source = work.File("whole-entries.zip");
     // A new name in our own directory, which nobody else may write in.
     int fd = -1;
-    const bool copied =
-        s.files.Open(source, pc::HostOpenMode::CreateOrTruncate, fd) == pc::DosError::None &&
-        AppendFile(s.files, fd, archive.host, *cut);
-    const int err = errno;
+    const bool opened =
+        s.files.Open(source, pc::HostOpenMode::CreateOrTruncate, fd) == pc::DosError::None;
+    const int err = opened ? AppendFile(s.files, fd, archive.host, *cut) : errno;
     if (fd >= 0) s.files.Close(fd);
-    if (!copied)
+    if (!opened || err != 0)
       return s.Fail(kExitCannotAccess,
                     std::string("cannot write a working copy: ") + std::strerror(err));
   }
