@@ -84,7 +84,7 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   // Held till the temporary link is gone.
   host::HeldSignals signals;
   const UnzipName name(archive.host);
-  if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
+  if (!name.ok()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
   std::vector<std::string> env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
   ExtractNamesAsStored(env);
   ArchiveCheck structure;
