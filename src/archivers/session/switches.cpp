@@ -21,6 +21,44 @@ bool SetAction(PkzipSwitches& out, ZipAction action, std::string& error) {
   return true;
 }
 
+// The letters that only set a flag of their switches; a null flag changes nothing.
+template <typename Switches>
+struct FlagLetter {
+  char letter;
+  bool Switches::*flag;
+};
+
+constexpr FlagLetter<PkzipSwitches> kPkzipFlags[] = {{'m', &PkzipSwitches::move},
+                                                     {'r', &PkzipSwitches::recurse},
+                                                     {'p', &PkzipSwitches::storePaths},
+                                                     {'z', &PkzipSwitches::comment}};
+constexpr FlagLetter<PkunzipSwitches> kPkunzipFlags[] = {{'e', nullptr},
+                                                         {'t', &PkunzipSwitches::test},
+                                                         {'d', &PkunzipSwitches::restorePaths},
+                                                         {'o', &PkunzipSwitches::overwrite},
+                                                         {'n', &PkunzipSwitches::newer},
+                                                         {'f', &PkunzipSwitches::freshen}};
+
+struct ActionLetter {
+  char letter;
+  ZipAction action;
+};
+constexpr ActionLetter kPkzipActions[] = {{'a', ZipAction::Add},
+                                          {'u', ZipAction::Update},
+                                          {'f', ZipAction::Freshen},
+                                          {'d', ZipAction::Delete}};
+
+// Whether `c` (lower case) is one of the flag letters; it is set when it is.
+template <typename Switches, size_t N>
+bool SetFlag(const FlagLetter<Switches> (&flags)[N], char c, Switches& out) {
+  for (const FlagLetter<Switches>& f : flags) {
+    if (f.letter != c) continue;
+    if (f.flag != nullptr) out.*f.flag = true;
+    return true;
+  }
+  return false;
+}
+
 // What a program made of one letter of a switch.
 enum class Letter : uint8_t { Taken, Unknown, Refused };
 
@@ -58,27 +96,12 @@ bool ParsePkzipSwitches(const std::vector<std::string>& switches, PkzipSwitches&
     const auto action = [&](ZipAction a) {
       return SetAction(out, a, error) ? Letter::Taken : Letter::Refused;
     };
-    switch (pc::LowerAscii(sw[i])) {
-      case 'a':
-        return action(ZipAction::Add);
-      case 'u':
-        return action(ZipAction::Update);
-      case 'f':
-        return action(ZipAction::Freshen);
-      case 'd':
-        return action(ZipAction::Delete);
-      case 'm':
-        out.move = true;
-        return Letter::Taken;
-      case 'r':
-        out.recurse = true;
-        return Letter::Taken;
-      case 'p':
-        out.storePaths = true;
-        return Letter::Taken;
-      case 'z':
-        out.comment = true;
-        return Letter::Taken;
+    const char c = pc::LowerAscii(sw[i]);
+    if (SetFlag(kPkzipFlags, c, out)) return Letter::Taken;
+    for (const ActionLetter& a : kPkzipActions) {
+      if (a.letter == c) return action(a.action);
+    }
+    switch (c) {
       case 'e':
         // The letter after e is its level, even where it would be a switch of its own.
         if (i + 1 < sw.size() &&
@@ -124,27 +147,7 @@ bool ParsePkzipSwitches(const std::vector<std::string>& switches, PkzipSwitches&
 bool ParsePkunzipSwitches(const std::vector<std::string>& switches, PkunzipSwitches& out,
                           std::string& error, const std::vector<std::string>& typed) {
   const auto take = [&](const std::string& sw, size_t& i, size_t) {
-    switch (pc::LowerAscii(sw[i])) {
-      case 'e':
-        return Letter::Taken;
-      case 't':
-        out.test = true;
-        return Letter::Taken;
-      case 'd':
-        out.restorePaths = true;
-        return Letter::Taken;
-      case 'o':
-        out.overwrite = true;
-        return Letter::Taken;
-      case 'n':
-        out.newer = true;
-        return Letter::Taken;
-      case 'f':
-        out.freshen = true;
-        return Letter::Taken;
-      default:
-        return Letter::Unknown;
-    }
+    return SetFlag(kPkunzipFlags, pc::LowerAscii(sw[i]), out) ? Letter::Taken : Letter::Unknown;
   };
   if (!TakeLetters(switches, typed, error, take)) return false;
   if (out.newer && out.freshen) {
