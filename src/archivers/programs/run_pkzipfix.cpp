@@ -191,14 +191,9 @@ int Finish(const Session& s, host::HeldSignals& signals, const WorkDir& work,
 }  // namespace
 
 int RunPkzipfix(const Session& s, const CommandLine& line) {
-  if (!line.switches.empty())
-    return s.Fail(kExitBadParameters, "unknown switch \"" + line.typed[0] + "\"");
-  if (s.password.given) return s.Fail(kExitBadParameters, "pkzipfix takes no password");
-  if (line.operands.size() != 1)
-    return s.Fail(kExitBadParameters, "name the one archive to repair");
   ArchivePath archive;
   int code = 0;
-  if (!ResolveArchive(s, line.operands[0], true, archive, code)) return code;
+  if (!OneArchiveOperand(s, line, "pkzipfix", "repair", archive, code)) return code;
   // Repaired, such an archive would unpack the shared data once for each entry, and no
   // test would refuse it any more.
   if (const std::optional<Overlap> o = FindOverlap(archive.host)) {

@@ -30,14 +30,9 @@ std::string ExeName(const std::string& hostPath) {
 }  // namespace
 
 int RunZip2exe(const Session& s, const CommandLine& line) {
-  if (!line.switches.empty())
-    return s.Fail(kExitBadParameters, "unknown switch \"" + line.typed[0] + "\"");
-  if (s.password.given) return s.Fail(kExitBadParameters, "zip2exe takes no password");
-  if (line.operands.size() != 1)
-    return s.Fail(kExitBadParameters, "name the one archive to convert");
   ArchivePath archive;
   int code = 0;
-  if (!ResolveArchive(s, line.operands[0], true, archive, code)) return code;
+  if (!OneArchiveOperand(s, line, "zip2exe", "convert", archive, code)) return code;
 
   std::vector<CentralEntry> entries;
   if (!ReadCentralDirectory(archive.host, entries)) {
