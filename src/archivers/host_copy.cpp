@@ -21,4 +21,14 @@ int AppendFile(pc::HostFiles& files, int toFd, const std::string& from, uint64_t
   return err;
 }
 
+int CopyFileStart(pc::HostFiles& files, const std::string& from, uint64_t limit,
+                  const std::string& to) {
+  int out = -1;
+  if (files.Open(to, pc::HostOpenMode::CreateOrTruncate, out) != pc::DosError::None)
+    return FailedErrno();
+  const int err = AppendFile(files, out, from, limit);
+  files.Close(out);
+  return err;
+}
+
 }  // namespace archivers

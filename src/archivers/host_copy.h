@@ -12,4 +12,9 @@ namespace archivers {
 // its callers tell a full disk by it.
 int AppendFile(pc::HostFiles& files, int toFd, const std::string& from, uint64_t limit);
 
+// The new file `to` (what is there truncated, a link in its place never followed) holding
+// the first `limit` bytes of `from`. 0, or the errno of the call that failed.
+int CopyFileStart(pc::HostFiles& files, const std::string& from, uint64_t limit,
+                  const std::string& to);
+
 }  // namespace archivers

@@ -4,7 +4,6 @@
 // run has one time limit, and what zip writes is bounded by the archive's size: a repair
 // only copies what the archive holds.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -246,12 +245,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   if (const auto cut = FirstCutEntry(archive.host); cut && *cut > 0) {
     source = work.File("whole-entries.zip");
     // A new name in our own directory, which nobody else may write in.
-    int fd = -1;
-    const bool opened =
-        s.files.Open(source, pc::HostOpenMode::CreateOrTruncate, fd) == pc::DosError::None;
-    const int err = opened ? AppendFile(s.files, fd, archive.host, *cut) : errno;
-    if (fd >= 0) s.files.Close(fd);
-    if (!opened || err != 0)
+    if (const int err = CopyFileStart(s.files, archive.host, *cut, source); err != 0)
       return s.Fail(kExitCannotAccess,
                     std::string("cannot write a working copy: ") + std::strerror(err));
   }
