@@ -62,6 +62,4 @@ bool FileWritable(pc::HostFiles& files, const std::string& hostPath);
 // The permission bits the user withholds from new files.
 uint32_t UserUmask();
 
-// The directory part of a host path ("/a/b.zip" -> "/a").
-
 }  // namespace archivers
