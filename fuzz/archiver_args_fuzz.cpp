@@ -13,9 +13,9 @@
 #include "archivers/programs/entry_match.h"
 #include "archivers/programs/file_args.h"
 #include "archivers/programs/help_text.h"
-#include "archivers/programs/password_arg.h"
-#include "archivers/programs/program_name.h"
-#include "archivers/programs/switches.h"
+#include "archivers/session/password_arg.h"
+#include "archivers/session/program_name.h"
+#include "archivers/session/switches.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "archivers/programs/exit_codes.h"
+#include "archivers/session/exit_codes.h"
 #include "harness.h"
 
 namespace archtest {

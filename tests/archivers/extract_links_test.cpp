@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <set>
 
-#include "archivers/programs/exit_codes.h"
+#include "archivers/session/exit_codes.h"
 #include "harness.h"
 
 namespace archtest {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "archivers/parallel/deflate_file_part.h"
-#include "archivers/programs/exit_codes.h"
+#include "archivers/session/exit_codes.h"
 #include "harness.h"
 
 namespace archtest {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "archivers/programs/exit_codes.h"
+#include "archivers/session/exit_codes.h"
 #include "harness.h"
 #include "zip_bytes.h"
 

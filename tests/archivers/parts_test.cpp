@@ -11,7 +11,7 @@
 #include "archivers/programs/entry_match.h"
 #include "archivers/programs/file_args.h"
 #include "archivers/programs/help_text.h"
-#include "archivers/programs/program_name.h"
+#include "archivers/session/program_name.h"
 #include "harness.h"
 
 namespace archivers {
@@ -159,12 +159,14 @@ TEST(ChildEnvironment, DropsOptionVariablesAndCarriesThePassword) {
 }
 
 TEST(FindTool, MissingToolNamesItsPackage) {
-  const Tool zip = FindTool("zip", "relative/dir::/nonexistent");
-  EXPECT_TRUE(zip.path.empty());
-  EXPECT_NE(zip.missing.find("\"zip\""), std::string::npos) << zip.missing;
-  const Tool sfx = FindTool("unzipsfx", "/nonexistent");
-  EXPECT_NE(sfx.missing.find("\"unzip\""), std::string::npos) << sfx.missing;
-  EXPECT_EQ(FindTool("sh", "/nonexistent:/bin").path, "/bin/sh");
+  std::string path, missing;
+  EXPECT_FALSE(FindTool("zip", "relative/dir::/nonexistent", path, missing));
+  EXPECT_TRUE(path.empty());
+  EXPECT_NE(missing.find("\"zip\""), std::string::npos) << missing;
+  EXPECT_FALSE(FindTool("unzipsfx", "/nonexistent", path, missing));
+  EXPECT_NE(missing.find("\"unzip\""), std::string::npos) << missing;
+  EXPECT_TRUE(FindTool("sh", "/nonexistent:/bin", path, missing));
+  EXPECT_EQ(path, "/bin/sh");
 }
 
 ToolRun Program(std::vector<std::string> argv) {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "archivers/programs/exit_codes.h"
+#include "archivers/session/exit_codes.h"
 #include "harness.h"
 
 namespace archtest {

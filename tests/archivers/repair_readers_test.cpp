@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "archivers/programs/exit_codes.h"
+#include "archivers/session/exit_codes.h"
 #include "harness.h"
 #include "zip_bytes.h"
 

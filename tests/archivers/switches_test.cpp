@@ -1,11 +1,11 @@
-#include "archivers/programs/switches.h"
+#include "archivers/session/switches.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 
 #include "archivers/programs/command_line.h"
-#include "archivers/programs/password_arg.h"
+#include "archivers/session/password_arg.h"
 
 namespace archivers {
 namespace {

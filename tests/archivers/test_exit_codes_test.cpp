@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "archivers/programs/exit_codes.h"
+#include "archivers/session/exit_codes.h"
 #include "harness.h"
 #include "zip_bytes.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "archivers/programs/exit_codes.h"
+#include "archivers/session/exit_codes.h"
 #include "harness.h"
 
 namespace archtest {

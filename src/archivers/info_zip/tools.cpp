@@ -6,16 +6,15 @@
 
 namespace archivers {
 
-Tool FindTool(std::string_view name, const char* pathVar) {
-  Tool tool;
+bool FindTool(std::string_view name, const char* pathVar, std::string& path, std::string& error) {
   if (auto found = FindOnPath(name, pathVar)) {
-    tool.path = *found;
-  } else {
-    const std::string package = name == "zip" ? "zip" : "unzip";
-    tool.missing = std::string(name) + " is not installed; install the Debian package \"" +
-                   package + "\" (apt-get install " + package + ")";
+    path = *found;
+    return true;
   }
-  return tool;
+  const std::string package = name == "zip" ? "zip" : "unzip";
+  error = std::string(name) + " is not installed; install the Debian package \"" + package +
+          "\" (apt-get install " + package + ")";
+  return false;
 }
 
 std::vector<std::string> ChildEnvironment(char** environment, const std::string* password,

@@ -7,13 +7,9 @@
 
 namespace archivers {
 
-struct Tool {
-  std::string path;
-  std::string missing;  // when not found: what to tell the user, naming the Debian package
-};
-
-// zip, unzip or unzipsfx, searched on PATH.
-Tool FindTool(std::string_view name, const char* pathVar);
+// zip, unzip or unzipsfx, searched on PATH; false, with what to tell the user (naming the
+// Debian package), when it is not there.
+bool FindTool(std::string_view name, const char* pathVar, std::string& path, std::string& error);
 
 enum class PasswordFor { Zip, Unzip };
 

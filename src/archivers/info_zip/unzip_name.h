@@ -13,7 +13,9 @@ class UnzipName {
   UnzipName& operator=(const UnzipName&) = delete;
   ~UnzipName();
 
-  // What to pass to unzip; empty when the link could not be made.
+  // False when the link could not be made.
+  bool ok() const { return !arg_.empty(); }
+  // What to pass to unzip.
   const std::string& arg() const { return arg_; }
 
  private:

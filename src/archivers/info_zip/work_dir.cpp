@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace archivers {
@@ -14,7 +16,11 @@ WorkDir::WorkDir(const std::string& parent, const std::string& stem) {
   std::string pattern = parent + (parent.ends_with("/") ? "" : "/") + "." + stem + "-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
-  if (::mkdtemp(buf.data()) != nullptr) path_ = buf.data();
+  if (::mkdtemp(buf.data()) != nullptr) {
+    path_ = buf.data();
+  } else {
+    error_ = std::strerror(errno);
+  }
 }
 
 uint64_t WorkDir::Bytes() const {

@@ -9,19 +9,22 @@ namespace archivers {
 
 class WorkDir {
  public:
-  // Under `parent`, named ".<stem>-XXXXXX"; ok() is false when it cannot be made.
+  // Under `parent`, named ".<stem>-XXXXXX"; ok() is false when it cannot be made, and
+  // error() says why.
   WorkDir(const std::string& parent, const std::string& stem);
   WorkDir(const WorkDir&) = delete;
   WorkDir& operator=(const WorkDir&) = delete;
   ~WorkDir();
 
   bool ok() const { return !path_.empty(); }
+  const std::string& error() const { return error_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
   // The sizes of the files in it, added up: what the programs run in it have written.
   uint64_t Bytes() const;
 
  private:
   std::string path_;
+  std::string error_;
 };
 
 }  // namespace archivers

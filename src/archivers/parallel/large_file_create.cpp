@@ -14,8 +14,8 @@
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/parallel/zip_merge.h"
 #include "archivers/parallel/zip_part_runs.h"
-#include "archivers/programs/exit_codes.h"
-#include "archivers/programs/session.h"
+#include "archivers/session/exit_codes.h"
+#include "archivers/session/session.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {
@@ -81,7 +81,8 @@ std::vector<bool> FilesForBlocks(const std::vector<std::string>& names,
   return blocks;
 }
 
-LargeFilesRun CreateWithLargeFiles(const Session& s, const ArchivePath& archive, const Tool& zip,
+LargeFilesRun CreateWithLargeFiles(const Session& s, const ArchivePath& archive,
+                                   const std::string& zip,
                                    const std::vector<std::string>& zipOptions,
                                    const std::vector<std::string>& names,
                                    const std::vector<std::string>& hostPaths,
@@ -144,7 +145,7 @@ LargeFilesRun CreateWithLargeFiles(const Session& s, const ArchivePath& archive,
       if (k > 0) jobs[k].heldOutput = parts.back() + ".out";
     }
     const PartsOutcome outcome =
-        RunZipParts(zip.path, env, jobs, signals, [&](size_t k, std::string& why) {
+        RunZipParts(zip, env, jobs, signals, [&](size_t k, std::string& why) {
           if (!merge.Append(parts[k], why)) {
             why = "cannot merge the parts: " + why;
             return false;

@@ -11,7 +11,6 @@ namespace archivers {
 
 struct ArchivePath;
 struct Session;
-struct Tool;
 
 // What the screen says before a create that deflates a file on every core.
 std::string LargeFilesNote(size_t cores);
@@ -34,7 +33,8 @@ struct LargeFilesRun {
 
 // Makes the archive when a file of it is deflated here: the caller has checked that it is
 // new and the action is an add or update. Every temporary file is gone when it returns.
-LargeFilesRun CreateWithLargeFiles(const Session& s, const ArchivePath& archive, const Tool& zip,
+LargeFilesRun CreateWithLargeFiles(const Session& s, const ArchivePath& archive,
+                                   const std::string& zip,
                                    const std::vector<std::string>& zipOptions,
                                    const std::vector<std::string>& names,
                                    const std::vector<std::string>& hostPaths,

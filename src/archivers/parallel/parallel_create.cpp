@@ -16,8 +16,8 @@
 #include "archivers/parallel/large_file_create.h"
 #include "archivers/parallel/zip_merge.h"
 #include "archivers/parallel/zip_part_runs.h"
-#include "archivers/programs/session.h"
-#include "archivers/programs/switches.h"
+#include "archivers/session/session.h"
+#include "archivers/session/switches.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {
@@ -116,8 +116,8 @@ std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
   std::vector<uint64_t> sizes;
   uint64_t total = 0;
   if (!SizesOf(hostPaths, sizes, total)) return std::nullopt;
-  const Tool zip = FindTool("zip", s.pathVar);
-  if (zip.path.empty()) return std::nullopt;  // the one run tells the user
+  std::string zip;
+  if (!FindTool("zip", s.pathVar, zip, error)) return std::nullopt;  // the one run tells the user
   const LargeFilesRun large =
       CreateWithLargeFiles(s, archive, zip, zipOptions, names, hostPaths, sizes, cores);
   if (large.applies) return large.code;
@@ -153,7 +153,7 @@ std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
   std::vector<std::string> env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Zip);
   const Utf8Names utf8;
   utf8.AddTo(env);
-  const PartsOutcome outcome = RunZipParts(zip.path, env, jobs, signals, lay);
+  const PartsOutcome outcome = RunZipParts(zip, env, jobs, signals, lay);
   bool made = outcome.allGood;
   if (made && !merge.Finish(error)) {
     s.Tell("cannot merge the parts: " + error + "; zipping again in one run");

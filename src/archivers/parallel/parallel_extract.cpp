@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "archivers/archive_reads.h"
+#include "archivers/extract_guard.h"
 #include "archivers/info_zip/tools.h"
 #include "archivers/info_zip/work_dir.h"
 #include "archivers/parallel/entry_groups.h"
@@ -20,9 +21,8 @@
 #include "archivers/parallel/unzip_group_runs.h"
 #include "archivers/parallel/unzip_groups.h"
 #include "archivers/parallel/zip_part_runs.h"
-#include "archivers/programs/exit_codes.h"
-#include "archivers/programs/extract_guard.h"
-#include "archivers/programs/session.h"
+#include "archivers/session/exit_codes.h"
+#include "archivers/session/session.h"
 
 namespace archivers {
 namespace {

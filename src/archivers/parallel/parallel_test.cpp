@@ -13,8 +13,8 @@
 #include "archivers/parallel/unzip_group_runs.h"
 #include "archivers/parallel/unzip_groups.h"
 #include "archivers/parallel/zip_part_runs.h"
-#include "archivers/programs/exit_codes.h"
-#include "archivers/programs/session.h"
+#include "archivers/session/exit_codes.h"
+#include "archivers/session/session.h"
 
 namespace archivers {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "archivers/programs/session.h"
+#include "archivers/session/session.h"
 
 namespace archivers {
 namespace {

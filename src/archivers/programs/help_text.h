@@ -2,7 +2,7 @@
 // Each program's own help, shown for /h: short enough for one 80 x 25 screen.
 #include <string_view>
 
-#include "archivers/programs/program_name.h"
+#include "archivers/session/program_name.h"
 
 namespace archivers {
 

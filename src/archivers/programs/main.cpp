@@ -11,7 +11,7 @@
 #include "archivers/programs/command_line.h"
 #include "archivers/programs/help_text.h"
 #include "archivers/programs/operations.h"
-#include "archivers/programs/password_arg.h"
+#include "archivers/session/password_arg.h"
 #include "host/alias_store_file.h"
 #include "host/drive_handover.h"
 #include "host/posix_files.h"

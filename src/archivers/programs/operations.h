@@ -1,7 +1,9 @@
 #pragma once
 // What each of the four programs does with its command line; each returns the exit code.
+#include <string_view>
+
 #include "archivers/programs/command_line.h"
-#include "archivers/programs/session.h"
+#include "archivers/session/session.h"
 
 namespace archivers {
 
@@ -16,5 +18,10 @@ int RunPkzipfix(const Session& s, const CommandLine& line);
 int ViewArchive(const Session& s, const ArchivePath& archive, const std::string& sortKeys,
                 bool reverse);
 int EditComment(const Session& s, const ArchivePath& archive);
+// The existing archive that is the one operand of a program taking no switch and no
+// password; false, after telling why, with the exit code in `code`. `program` and `task`
+// name them in what is told ("zip2exe", "convert").
+bool OneArchiveOperand(const Session& s, const CommandLine& line, std::string_view program,
+                       std::string_view task, ArchivePath& archive, int& code);
 
 }  // namespace archivers

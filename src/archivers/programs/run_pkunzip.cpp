@@ -7,14 +7,14 @@
 #include <cstring>
 
 #include "archivers/archive_reads.h"
+#include "archivers/extract_guard.h"
 #include "archivers/info_zip/unzip_name.h"
 #include "archivers/info_zip/utf8_names.h"
 #include "archivers/parallel/parallel_extract.h"
 #include "archivers/parallel/parallel_test.h"
-#include "archivers/programs/extract_guard.h"
 #include "archivers/programs/operations.h"
-#include "archivers/programs/switches.h"
 #include "archivers/programs/test_verdict.h"
+#include "archivers/session/switches.h"
 
 namespace archivers {
 namespace {
@@ -84,7 +84,7 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   // Held till the temporary link is gone.
   host::HeldSignals signals;
   const UnzipName name(archive.host);
-  if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
+  if (!name.ok()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
   std::vector<std::string> env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Unzip);
   ExtractNamesAsStored(env);
   ArchiveCheck structure;

@@ -5,14 +5,14 @@
 #include <optional>
 
 #include "archivers/archive_reads.h"
-#include "archivers/info_zip/visible_controls.h"
 #include "archivers/info_zip/utf8_names.h"
+#include "archivers/info_zip/visible_controls.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/programs/entry_match.h"
 #include "archivers/programs/file_args.h"
 #include "archivers/programs/operations.h"
-#include "archivers/programs/switches.h"
 #include "archivers/programs/typed_comment.h"
+#include "archivers/session/switches.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {

@@ -30,14 +30,9 @@ std::string ExeName(const std::string& hostPath) {
 }  // namespace
 
 int RunZip2exe(const Session& s, const CommandLine& line) {
-  if (!line.switches.empty())
-    return s.Fail(kExitBadParameters, "unknown switch \"" + line.typed[0] + "\"");
-  if (s.password.given) return s.Fail(kExitBadParameters, "zip2exe takes no password");
-  if (line.operands.size() != 1)
-    return s.Fail(kExitBadParameters, "name the one archive to convert");
   ArchivePath archive;
   int code = 0;
-  if (!ResolveArchive(s, line.operands[0], true, archive, code)) return code;
+  if (!OneArchiveOperand(s, line, "zip2exe", "convert", archive, code)) return code;
 
   std::vector<CentralEntry> entries;
   if (!ReadCentralDirectory(archive.host, entries)) {
@@ -68,18 +63,17 @@ int RunZip2exe(const Session& s, const CommandLine& line) {
   // Held from before the work directory is made till after it is removed.
   host::HeldSignals signals;
   const WorkDir work(cwd, "zip2exe");
-  if (!work.ok())
-    return s.Fail(kExitCannotAccess, std::string("cannot write: ") + std::strerror(errno));
+  if (!work.ok()) return s.Fail(kExitCannotAccess, "cannot write: " + work.error());
   const std::string made = work.File("new.exe");
   const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
-  bool ok = fd >= 0 && AppendFile(s.files, fd, stub, UINT64_MAX) &&
-            AppendFile(s.files, fd, archive.host, UINT64_MAX);
-  const int err = errno;
+  int err = fd < 0 ? errno : AppendFile(s.files, fd, stub, UINT64_MAX);
+  if (err == 0) err = AppendFile(s.files, fd, archive.host, UINT64_MAX);
   // A program as the compiler would leave it: everyone may run it but for what the umask
   // withholds.
-  ok = fd >= 0 && ::fchmod(fd, static_cast<mode_t>(0777 & ~UserUmask())) == 0 && ok;
-  ok = fd >= 0 && ::close(fd) == 0 && ok;
-  if (!ok) {
+  if (fd >= 0 && ::fchmod(fd, static_cast<mode_t>(0777 & ~UserUmask())) != 0 && err == 0)
+    err = errno;
+  if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
+  if (fd < 0 || err != 0) {
     return s.Fail(err == ENOSPC ? kExitDiskFull : kExitCannotAccess,
                   std::string("cannot write ") + exeName + ": " + std::strerror(err));
   }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "archivers/archive_reads.h"
-#include "archivers/programs/exit_codes.h"
+#include "archivers/session/exit_codes.h"
 
 namespace archivers {
 

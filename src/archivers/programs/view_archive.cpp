@@ -36,7 +36,7 @@ int ViewArchive(const Session& s, const ArchivePath& archive, const std::string&
   // Held till the temporary link is gone.
   host::HeldSignals signals;
   const UnzipName name(archive.host);
-  if (name.arg().empty()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
+  if (!name.ok()) return s.Fail(kExitCannotAccess, "cannot make a temporary link");
 
   const bool sorted = !sortKeys.empty() || reverse;
   // On a terminal the listing comes through us, to stop after each screen.

@@ -31,7 +31,8 @@ struct MendedDirectory {
 bool MendCentralDirectory(const std::string& path, uint32_t umask, MendedDirectory& out,
                           const WholeHeaders* originals = nullptr);
 
-// The kept bytes of `from` and the new tail, into the new file `to`.
+// The kept bytes of `from` and the new tail, into the new file `to`. The host files' error
+// of the call that failed, as it is: a full disk (WriteFault) has an exit code of its own.
 pc::DosError WriteMended(pc::HostFiles& files, const std::string& from,
                          const MendedDirectory& mended, const std::string& to);
 

@@ -1,4 +1,4 @@
-#include "archivers/programs/extract_guard.h"
+#include "archivers/extract_guard.h"
 
 #include <sys/stat.h>
 

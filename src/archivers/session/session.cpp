@@ -1,4 +1,4 @@
-#include "archivers/programs/session.h"
+#include "archivers/session/session.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,13 +24,10 @@ int Session::Fail(int code, std::string_view message) const {
 }
 
 bool Session::FindInfoZip(std::string_view name, std::string& path) const {
-  Tool tool = FindTool(name, pathVar);
-  if (tool.path.empty()) {
-    Tell(tool.missing);
-    return false;
-  }
-  path = tool.path;
-  return true;
+  std::string error;
+  if (FindTool(name, pathVar, path, error)) return true;
+  Tell(error);
+  return false;
 }
 
 std::string DosErrorText(pc::DosError error, std::string_view dosPath) {

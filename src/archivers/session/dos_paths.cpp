@@ -1,4 +1,4 @@
-#include "archivers/programs/dos_paths.h"
+#include "archivers/session/dos_paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "archivers/programs/password_arg.h"
+#include "archivers/session/password_arg.h"
 
 #include <cstring>
 

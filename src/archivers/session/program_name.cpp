@@ -1,4 +1,4 @@
-#include "archivers/programs/program_name.h"
+#include "archivers/session/program_name.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "archivers/programs/exit_codes.h"
+#include "archivers/session/exit_codes.h"
 
 namespace archivers {
 

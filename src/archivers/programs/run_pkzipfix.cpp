@@ -4,7 +4,6 @@
 // run has one time limit, and what zip writes is bounded by the archive's size: a repair
 // only copies what the archive holds.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -191,14 +190,9 @@ int Finish(const Session& s, host::HeldSignals& signals, const WorkDir& work,
 }  // namespace
 
 int RunPkzipfix(const Session& s, const CommandLine& line) {
-  if (!line.switches.empty())
-    return s.Fail(kExitBadParameters, "unknown switch \"" + line.typed[0] + "\"");
-  if (s.password.given) return s.Fail(kExitBadParameters, "pkzipfix takes no password");
-  if (line.operands.size() != 1)
-    return s.Fail(kExitBadParameters, "name the one archive to repair");
   ArchivePath archive;
   int code = 0;
-  if (!ResolveArchive(s, line.operands[0], true, archive, code)) return code;
+  if (!OneArchiveOperand(s, line, "pkzipfix", "repair", archive, code)) return code;
   // Repaired, such an archive would unpack the shared data once for each entry, and no
   // test would refuse it any more.
   if (const std::optional<Overlap> o = FindOverlap(archive.host)) {
@@ -219,8 +213,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   // Held from before the work directory is made till after it is removed.
   host::HeldSignals signals;
   const WorkDir work(cwd, "pkzipfix");
-  if (!work.ok())
-    return s.Fail(kExitCannotAccess, std::string("cannot write: ") + std::strerror(errno));
+  if (!work.ok()) return s.Fail(kExitCannotAccess, "cannot write: " + work.error());
   const std::string made = work.File("fixed.zip");
 
   pc::HostEntry entry;
@@ -252,13 +245,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   if (const auto cut = FirstCutEntry(archive.host); cut && *cut > 0) {
     source = work.File("whole-entries.zip");
     // A new name in our own directory, which nobody else may write in.
-    int fd = -1;
-    const bool copied =
-        s.files.Open(source, pc::HostOpenMode::CreateOrTruncate, fd) == pc::DosError::None &&
-        AppendFile(s.files, fd, archive.host, *cut);
-    const int err = errno;
-    if (fd >= 0) s.files.Close(fd);
-    if (!copied)
+    if (const int err = CopyFileStart(s.files, archive.host, *cut, source); err != 0)
       return s.Fail(kExitCannotAccess,
                     std::string("cannot write a working copy: ") + std::strerror(err));
   }

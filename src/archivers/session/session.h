@@ -6,10 +6,10 @@
 
 #include "archivers/info_zip/child_process.h"
 #include "archivers/info_zip/tools.h"
-#include "archivers/programs/dos_paths.h"
-#include "archivers/programs/exit_codes.h"
-#include "archivers/programs/password_arg.h"
-#include "archivers/programs/program_name.h"
+#include "archivers/session/dos_paths.h"
+#include "archivers/session/exit_codes.h"
+#include "archivers/session/password_arg.h"
+#include "archivers/session/program_name.h"
 
 namespace archivers {
 
@@ -61,7 +61,5 @@ bool FileWritable(pc::HostFiles& files, const std::string& hostPath);
 
 // The permission bits the user withholds from new files.
 uint32_t UserUmask();
-
-// The directory part of a host path ("/a/b.zip" -> "/a").
 
 }  // namespace archivers
