@@ -12,6 +12,7 @@
 #include "support/pty_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
+#include "velmore_session.h"
 
 namespace {
 
@@ -36,15 +37,9 @@ struct HelpDefaultsRun : ::testing::Test {
 
   void Start() {
     term = std::make_unique<support::PtyTerminal>();
-    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
-                                    "PS1=velsh$ ", "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
-    std::string error;
-    ASSERT_TRUE(term->Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
-    ASSERT_TRUE(term->WaitForText("PRESS Any Key To Continue", kWaitMs)) << term->Dump();
-    ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
-    term->Send("x");
-    ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
-    ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
+    e2e::StartToMainMenu(*term, e2e::DistVelmore(),
+                         e2e::VelmoreEnv(dir.string(), {"SHELL=/bin/sh", "PS1=velsh$ "}),
+                         dir.string(), kWaitMs);
   }
   // Sends keys and waits until the program has dealt with them and waits for more.
   void Keys(const std::string& keys) {
