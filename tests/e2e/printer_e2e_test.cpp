@@ -69,13 +69,7 @@ struct PrintRun : ::testing::Test {
 
 struct CupsRun : PrintRun {
   vpc::PrivateCupsd cupsd;
-  void SetUp() override {
-    std::string why;
-    if (!vpc::PrivateCupsd::Available(why)) GTEST_SKIP() << why;
-    std::string error;
-    ASSERT_TRUE(cupsd.Start(error)) << error;
-    ASSERT_TRUE(cupsd.AddQueue("capture", true, error)) << error;
-  }
+  void SetUp() override { vpc::StartWithCaptureQueue(cupsd); }
 };
 
 TEST_F(CupsRun, F4DeliversExactlyThe32LinesToTheDefaultQueue) {
