@@ -23,6 +23,15 @@ size_t Central(const std::string& b, int k) {
   return at;
 }
 size_t Local(const std::string& b, int k) { return Le32(b, Central(b, k) + 42); }
+// Entry k's compressed and stored sizes, in both its headers, made `by` bytes larger than
+// the compressed size was.
+void Lengthen(std::string& b, int k, uint32_t by) {
+  const uint32_t more = Le32(b, Local(b, k) + 18) + by;
+  Put32(b, Local(b, k) + 18, more);
+  Put32(b, Local(b, k) + 22, more);
+  Put32(b, Central(b, k) + 20, more);
+  Put32(b, Central(b, k) + 24, more);
+}
 size_t CentralExtra(const std::string& b, int k) {
   return Central(b, k) + 46 + Le16(b, Central(b, k) + 28);
 }
@@ -87,22 +96,10 @@ TEST_F(ZipMend, TheStrictReadingFindsEachFault) {
        },
        "central header 4"},
       {"data that runs into the directory",
-       [](std::string& b) {
-         const uint32_t more = Le32(b, Local(b, 2) + 18) + 100;
-         Put32(b, Local(b, 2) + 18, more);
-         Put32(b, Local(b, 2) + 22, more);
-         Put32(b, Central(b, 2) + 20, more);
-         Put32(b, Central(b, 2) + 24, more);
-       },
+       [](std::string& b) { Lengthen(b, 2, 100); },
        "runs into the central directory"},
       {"data that runs into the next entry",
-       [](std::string& b) {
-         const uint32_t more = Le32(b, Local(b, 0) + 18) + 10;
-         Put32(b, Local(b, 0) + 18, more);
-         Put32(b, Local(b, 0) + 22, more);
-         Put32(b, Central(b, 0) + 20, more);
-         Put32(b, Central(b, 0) + 24, more);
-       },
+       [](std::string& b) { Lengthen(b, 0, 10); },
        "overlap"},
   };
   for (const auto& c : cases) {
