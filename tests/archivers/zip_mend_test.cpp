@@ -95,12 +95,9 @@ TEST_F(ZipMend, TheStrictReadingFindsEachFault) {
          Put16(b, EndRecord(b) + 10, 4);
        },
        "central header 4"},
-      {"data that runs into the directory",
-       [](std::string& b) { Lengthen(b, 2, 100); },
+      {"data that runs into the directory", [](std::string& b) { Lengthen(b, 2, 100); },
        "runs into the central directory"},
-      {"data that runs into the next entry",
-       [](std::string& b) { Lengthen(b, 0, 10); },
-       "overlap"},
+      {"data that runs into the next entry", [](std::string& b) { Lengthen(b, 0, 10); }, "overlap"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -41,8 +41,7 @@ TEST_P(MouseReporting, IsOnOnlyWhereTheMouseIsRead) {
     env.push_back(e);
   }
   std::string error;
-  ASSERT_TRUE(term_.Start({e2e::DistVelmore()}, env, dir_.string(), error))
-      << error;
+  ASSERT_TRUE(term_.Start({e2e::DistVelmore()}, env, dir_.string(), error)) << error;
   ASSERT_TRUE(term_.WaitForText("PRESS Any Key To Continue", kStartMs)) << term_.Dump();
   ASSERT_TRUE(term_.WaitForInputWait(kStartMs)) << term_.Dump();
   EXPECT_EQ(term_.Screen().mouse, c.mouseRead ? 3 : 0);

@@ -34,9 +34,8 @@ struct PrintRun : ::testing::Test {
 
   // Starts velmore with these machine settings and opens the order form.
   void OpenForm(const std::vector<std::string>& settings) {
-    ASSERT_NO_FATAL_FAILURE(e2e::StartToMainMenu(term, e2e::DistVelmore(),
-                                                 e2e::VelmoreEnv(dir.string(), settings),
-                                                 dir.string(), kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(e2e::StartToMainMenu(
+        term, e2e::DistVelmore(), e2e::VelmoreEnv(dir.string(), settings), dir.string(), kWaitMs));
     term.Send("5");
     ASSERT_TRUE(term.WaitForText("PRODUCT  REGISTRATION", kWaitMs)) << term.Dump();
     ASSERT_TRUE(term.WaitForInputWait(kWaitMs)) << term.Dump();
