@@ -59,6 +59,14 @@ class ZipMend : public testing::Test {
     good = ReadFile(dir / "good.zip");
   }
 
+  // Mends bad.zip's directory and writes the archive with it as mended.zip.
+  void MendBadZip(archivers::MendedDirectory& mended) {
+    ASSERT_TRUE(archivers::MendCentralDirectory(dir / "bad.zip", kUmask, mended));
+    host::PosixFiles files;
+    ASSERT_EQ(archivers::WriteMended(files, dir / "bad.zip", mended, dir / "mended.zip"),
+              pc::DosError::None);
+  }
+
   archivers::ArchiveCheck Check(const std::string& bytes) {
     WriteFile(dir / "check.zip", bytes);
     return CheckArchive(dir / "check.zip");
@@ -124,11 +132,8 @@ TEST_F(ZipMend, RebuildsWhatTheRepairLeftWrongFromTheLocalHeaders) {
   ASSERT_FALSE(CheckArchive(dir / "bad.zip").sound);
 
   archivers::MendedDirectory mended;
-  ASSERT_TRUE(archivers::MendCentralDirectory(dir / "bad.zip", kUmask, mended));
+  ASSERT_NO_FATAL_FAILURE(MendBadZip(mended));
   EXPECT_EQ(mended.entries, 3u);
-  host::PosixFiles files;
-  ASSERT_EQ(archivers::WriteMended(files, dir / "bad.zip", mended, dir / "mended.zip"),
-            pc::DosError::None);
   const archivers::ArchiveCheck check = CheckArchive(dir / "mended.zip");
   ASSERT_TRUE(check.sound) << check.problem;
   EXPECT_EQ(check.entries, 3u);
@@ -164,10 +169,7 @@ TEST_F(ZipMend, ADirectoryEntryGetsADirectorysAttributes) {
   }
   WriteFile(dir / "bad.zip", bad);
   archivers::MendedDirectory mended;
-  ASSERT_TRUE(archivers::MendCentralDirectory(dir / "bad.zip", kUmask, mended));
-  host::PosixFiles files;
-  ASSERT_EQ(archivers::WriteMended(files, dir / "bad.zip", mended, dir / "mended.zip"),
-            pc::DosError::None);
+  ASSERT_NO_FATAL_FAILURE(MendBadZip(mended));
   const std::string m = ReadFile(dir / "mended.zip");
   EXPECT_EQ(Le32(m, Central(m, 0) + 38), (0040000u | (0755 & ~kUmask)) << 16 | 0x10);
   EXPECT_EQ(Le32(m, Central(m, 1) + 38), (0100000u | (0644 & ~kUmask)) << 16);
@@ -177,17 +179,11 @@ TEST_F(ZipMend, DropsAnEntryCutShortAndAnEntryWithoutItsLocalHeader) {
   // As zip -FF leaves a cut entry: the local header claims more than the file holds.
   std::string bad = good;
   bad[Local(bad, 1)] = 'X';
-  const uint32_t more = Le32(bad, Local(bad, 2) + 18) + 500;
-  for (const size_t at :
-       {Local(bad, 2) + 18, Local(bad, 2) + 22, Central(bad, 2) + 20, Central(bad, 2) + 24})
-    Put32(bad, at, more);
+  Lengthen(bad, 2, 500);
   WriteFile(dir / "bad.zip", bad);
   archivers::MendedDirectory mended;
-  ASSERT_TRUE(archivers::MendCentralDirectory(dir / "bad.zip", kUmask, mended));
+  ASSERT_NO_FATAL_FAILURE(MendBadZip(mended));
   EXPECT_EQ(mended.entries, 1u);
-  host::PosixFiles files;
-  ASSERT_EQ(archivers::WriteMended(files, dir / "bad.zip", mended, dir / "mended.zip"),
-            pc::DosError::None);
   EXPECT_TRUE(CheckArchive(dir / "mended.zip").sound);
   EXPECT_EQ(Entries(dir / "mended.zip"), (std::vector<std::string>{"e0.bin"}));
   EXPECT_EQ(UnzipTest(dir / "mended.zip"), 0);
