@@ -46,6 +46,18 @@ struct HelpDefaultsRun : ::testing::Test {
     term->Send(keys);
     ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
   }
+  // ZIP INFO in the help viewer: the section's archiver prints its own switches, then the
+  // key prompt; the key closes the viewer too, and the menu waits again.
+  void ZipInfoBackTo(const std::string& printed, const std::string& menuTitle) {
+    Keys("?");
+    ASSERT_TRUE(term->WaitForText(printed, kWaitMs)) << term->Dump();
+    ASSERT_TRUE(term->WaitForText("PRESS Any Key To Continue . . .", kWaitMs)) << term->Dump();
+    ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
+    Keys(" ");
+    ASSERT_TRUE(term->WaitForText(menuTitle, kWaitMs)) << term->Dump();
+    // The viewer empties the key queue as it closes.
+    ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
+  }
   // Zero-based row of the first line of the help text area.
   std::string HelpRow(int row) { return term->Text(18, row - 1, 46); }
   void Quit() {
@@ -84,15 +96,8 @@ TEST_F(HelpDefaultsRun, F10ShowsTheMainMenuSectionPgDnTurnsAndZipInfoRunsTheArch
   EXPECT_EQ(HelpRow(18), Padded(body[13]));
   Keys(kPgDn);
   ASSERT_TRUE(term->WaitUntil([&] { return HelpRow(5) == Padded(body[14]); }, kWaitMs)) << term->Dump();
-  // ZIP INFO: the section's archiver prints its own switches, then the key prompt.
-  Keys("?");
-  ASSERT_TRUE(term->WaitForText("PKZIP   puts files into a ZIP archive", kWaitMs)) << term->Dump();
-  ASSERT_TRUE(term->WaitForText("PRESS Any Key To Continue . . .", kWaitMs)) << term->Dump();
-  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
-  Keys(" ");
-  ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
-  // The viewer empties the key queue as it closes.
-  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
+  ASSERT_NO_FATAL_FAILURE(
+      ZipInfoBackTo("PKZIP   puts files into a ZIP archive", "Please Enter Your Choice"));
   EXPECT_EQ(term->RowText(8), menuRow);
   EXPECT_NE(term->Text(38, 2, 4), "HELP");
   Quit();
@@ -110,13 +115,8 @@ TEST_F(HelpDefaultsRun, F10InTheUnzipMenuShowsItsSectionAndZipInfoRunsPkunzip) {
   ASSERT_TRUE(term->WaitUntil([&] { return HelpRow(5) == Padded(body[0]); }, kWaitMs)) << term->Dump();
   Keys(kPgDn);
   ASSERT_TRUE(term->WaitUntil([&] { return HelpRow(5) == Padded(body[14]); }, kWaitMs)) << term->Dump();
-  Keys("?");
-  ASSERT_TRUE(term->WaitForText("PKUNZIP   unpacks or tests a ZIP archive", kWaitMs)) << term->Dump();
-  ASSERT_TRUE(term->WaitForText("PRESS Any Key To Continue . . .", kWaitMs)) << term->Dump();
-  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
-  Keys(" ");
-  ASSERT_TRUE(term->WaitForText("THE UNZIPPER MENU", kWaitMs)) << term->Dump();
-  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
+  ASSERT_NO_FATAL_FAILURE(
+      ZipInfoBackTo("PKUNZIP   unpacks or tests a ZIP archive", "THE UNZIPPER MENU"));
   EXPECT_EQ(term->RowText(3), menuRow);
   EXPECT_NE(term->Text(38, 2, 4), "HELP");
   Keys("\x1b");
