@@ -140,9 +140,8 @@ void Bench(const Set& set, const fs::path& root, const std::string& pkzip, int r
     for (int r = 0; r < runs; ++r) times.push_back(pkzipOn(cores));
     const Measured m = Median(times);
     if (cores == 1) one = m.ms;
-    std::printf(
-        "  pkzip on %2zu core%s           median %8.1f ms   peak %7ld KiB   %5.2f x one run\n",
-        cores, cores == 1 ? ": " : "s:", m.ms, m.peakKb, m.ms / one);
+    std::printf("  pkzip on %2zu core%s           median %8.1f ms   peak %7ld KiB   %5.2f x one run\n",
+                cores, cores == 1 ? ": " : "s:", m.ms, m.peakKb, m.ms / one);
     for (const Goal& g : kGoals) {
       if (g.cores == cores) {
         std::printf("    goal at most %.2f x on %zu cores: %s\n", g.ratio, g.cores,
@@ -167,10 +166,8 @@ int main(int argc, char** argv) {
     ::getloadavg(load, 3);
     std::printf("cores: %u (std::thread::hardware_concurrency); load average at the start %.1f\n",
                 std::thread::hardware_concurrency(), load[0]);
-    std::printf(
-        "median of %d runs each, page cache warm; pkzip's times include its own\n"
-        "gathering of the names, which both ways do alike\n",
-        runs);
+    std::printf("median of %d runs each, page cache warm; pkzip's times include its own\n"
+                "gathering of the names, which both ways do alike\n", runs);
     Bench({"400 files of 250 KB of text", 400, 250000}, root, pkzip, runs);
     Bench({"10,000 small files", 10000, 2000}, root, pkzip, runs);
     ::getloadavg(load, 3);
