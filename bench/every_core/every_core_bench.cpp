@@ -8,14 +8,10 @@
 // Prints the times and ratios against the goals; exits 0 unless it cannot measure.
 //
 //   every_core_bench [large-file MiB]     (1024 when not given)
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,22 +20,19 @@
 #include <thread>
 #include <vector>
 
+#include "support/read_file.h"
+#include "support/temp_dir.h"
+#include "support/timed_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Next;
 
 constexpr double kCreateGoal = 0.2;  // times one zip, on 8 cores
 constexpr double kSizeGoal = 0.01;   // of zip -6's size, either way
 constexpr double kTestGoal8 = 0.3;   // times one unzip, on 8 cores
 constexpr double kTestGoal2 = 0.65;  // and on 2, for extraction alike
-
-uint32_t Next(uint32_t& x) {
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  return x;
-}
 
 // Lines of C-like text from a vocabulary of 5,000 words.
 std::string Source(size_t n, uint32_t seed) {
@@ -85,44 +78,17 @@ Ran Run(const std::vector<std::string>& argv, const fs::path& cwd,
         const std::vector<std::string>& extraEnv = {}) {
   const fs::path out =
       fs::temp_directory_path() / ("velmore-every-core-output-" + std::to_string(::getpid()));
-  const auto start = Clock::now();
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int sink = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || sink < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
-    ::dup2(in, 0);
-    ::dup2(sink, 1);
-    ::dup2(sink, 2);
-    ::unsetenv("VELMORE_ZIP_CORES");
-    for (const std::string& e : extraEnv) ::putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  const bench::TimedRun run = bench::RunTimed(argv, cwd, {extraEnv, {}, out});
   Ran r;
-  r.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(out, std::ios::binary);
-  r.output.assign(std::istreambuf_iterator<char>(in), {});
+  r.ms = run.ms;
+  r.code = run.code;
+  r.output = support::ReadFile(out);
   fs::remove(out);
   return r;
 }
 
 void Check(const Ran& r, const char* what) {
   if (r.code != 0) throw std::runtime_error(std::string(what) + " failed:\n" + r.output);
-}
-
-std::string Dos(const fs::path& p) {
-  std::string dos = "C:" + p.string();  // C: is "/"
-  std::replace(dos.begin(), dos.end(), '/', '\\');
-  return dos;
 }
 
 const char* Verdict(double ratio, double goal) { return ratio <= goal ? "met" : "missed"; }
@@ -141,7 +107,8 @@ void LargeFile(const fs::path& root, const std::string& pkzip, size_t mib) {
   Run({"cat", "big.bin"}, dir);  // into the page cache, for both alike
   const Ran zip = Run({"zip", "-q", "one.zip", "big.bin"}, dir);
   Check(zip, "zip");
-  const Ran ours = Run({pkzip, Dos(dir / "NEW.ZIP"), "big.bin"}, dir, {"VELMORE_ZIP_CORES=8"});
+  const Ran ours =
+      Run({pkzip, bench::DosPath(dir / "NEW.ZIP"), "big.bin"}, dir, {"VELMORE_ZIP_CORES=8"});
   Check(ours, "pkzip");
   const double ratio = ours.ms / zip.ms;
   const double zipSize = static_cast<double>(fs::file_size(dir / "one.zip"));
@@ -232,32 +199,13 @@ void ManyEntries(const fs::path& root, const std::string& pkunzip) {
   fs::remove_all(dir);
 }
 
-class Scratch {
- public:
-  Scratch() {
-    char pattern[] = "/tmp/velmore-every-core-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
     const size_t mib = argc > 1 ? static_cast<size_t>(std::max(2, std::atoi(argv[1]))) : 1024;
     const std::string dist = VELMORE_DIST_DIR;
-    const Scratch scratch;
+    const support::TempDir scratch("every-core-bench", "/tmp");
     double load[3] = {0, 0, 0};
     ::getloadavg(load, 3);
     std::printf("cores: %u; load average at the start %.1f; one run of each, page cache warm\n",

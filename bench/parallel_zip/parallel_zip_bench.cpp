@@ -5,15 +5,9 @@
 // the largest process of each run; exits 0 unless it cannot measure.
 //
 //   parallel_zip_bench [runs]     (3 when not given)
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,24 +17,18 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/timed_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Next;
 
 struct Goal {
   size_t cores;
   double ratio;  // at most, times the one run
 };
 constexpr Goal kGoals[] = {{2, 0.6}, {8, 0.25}};
-
-uint32_t Next(uint32_t& x) {
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  return x;
-}
 
 // Words of 2 to 9 letters, drawn from a vocabulary of 5,000, in lines of about 70: text
 // that deflates about as well, and as fast, as prose.
@@ -88,32 +76,9 @@ struct Measured {
 // /dev/null; extraEnv is added to ours.
 Measured Run(const std::vector<std::string>& argv, const fs::path& cwd,
              const std::vector<std::string>& extraEnv, const fs::path& input = {}) {
-  const auto start = Clock::now();
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    const int in = ::open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (in < 0 || null < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
-    ::dup2(in, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::unsetenv("VELMORE_ZIP_CORES");
-    for (const std::string& e : extraEnv) ::putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage ru{};
-  while (::wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error(argv[0] + " failed");
-  }
-  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ru.ru_maxrss};
+  const bench::TimedRun run = bench::RunTimed(argv, cwd, {extraEnv, input, {}});
+  if (run.code != 0) throw std::runtime_error(argv[0] + " failed");
+  return {run.ms, run.peakKb};
 }
 
 Measured Median(std::vector<Measured> v) {
@@ -144,8 +109,7 @@ void Bench(const Set& set, const fs::path& root, const std::string& pkzip, int r
   Write(root / "names", names);
 
   const fs::path target = zips / "OUT.ZIP";
-  std::string dosTarget = "C:" + target.string();  // C: is "/"
-  std::replace(dosTarget.begin(), dosTarget.end(), '/', '\\');
+  const std::string dosTarget = bench::DosPath(target);
   auto pkzipOn = [&](size_t cores) {
     fs::remove(target);
     std::vector<std::string> env;

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -137,6 +139,14 @@ Result RunInPty(const std::string& program, const std::vector<std::string>& args
 void Zip(const std::string& cwd, const std::vector<std::string>& args) {
   const Result r = RunProgram("zip", args, In(cwd));
   ASSERT_EQ(r.exitCode, 0) << r.output;
+}
+
+std::vector<std::string> DirNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::vector<std::string> Entries(const std::string& archive) {

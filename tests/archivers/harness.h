@@ -76,6 +76,8 @@ Result RunInPty(const std::string& program, const std::vector<std::string>& args
 
 // zip with the given arguments in `cwd`; fails the test when zip fails.
 void Zip(const std::string& cwd, const std::vector<std::string>& args);
+// The names in a directory, sorted.
+std::vector<std::string> DirNames(const std::string& dir);
 // The entry names, in archive order (unzip -Z1).
 std::vector<std::string> Entries(const std::string& archive);
 // unzip -tq's exit code.

@@ -12,6 +12,7 @@
 #include "archivers/parallel/deflate_file_part.h"
 #include "archivers/session/exit_codes.h"
 #include "harness.h"
+#include "one_run_compare.h"
 
 namespace archtest {
 namespace {
@@ -19,36 +20,7 @@ namespace {
 // zipinfo -v without what packing a file in blocks changes: compressed sizes, and the
 // offsets and archive size that follow from them.
 std::string DetailsApartFromPacking(const std::string& archive) {
-  const Result r = RunProgram("zipinfo", {"-v", archive}, {});
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  std::istringstream lines(r.output);
-  std::string kept;
-  bool dropNext = false;
-  for (std::string line; std::getline(lines, line);) {
-    const bool offset = line.find("offset") != std::string::npos;
-    const bool drop = line.starts_with("Archive:") || offset || dropNext ||
-                      line.find("  compressed size") != std::string::npos ||
-                      line.find("file size") != std::string::npos;
-    dropNext = offset && (line.find("from start of archive") != std::string::npos ||
-                          line.find("from the beginning of the zipfile") != std::string::npos);
-    if (!drop) kept += line + "\n";
-  }
-  return kept;
-}
-
-std::vector<std::string> AddingLines(const std::string& output) {
-  std::vector<std::string> lines;
-  std::istringstream in(output);
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("  adding: ")) lines.push_back(line);
-  }
-  return lines;
-}
-
-std::string DosPath(const std::string& hostPath) {
-  std::string dos = "C:" + hostPath;  // C: is "/"
-  std::replace(dos.begin(), dos.end(), '/', '\\');
-  return dos;
+  return DetailsApartFromOffsets(archive, {"  compressed size", "file size"});
 }
 
 std::string Prose(size_t n, uint32_t seed) {
@@ -75,9 +47,7 @@ class PkzipLargeFile : public testing::Test {
       WriteFile(src / ("z" + std::to_string(i) + ".txt"), Prose(5000, i + 9));
   }
   Result Pkzip(const std::vector<std::string>& args, size_t cores) {
-    RunOptions o = In(src.path());
-    o.extraEnv = {"VELMORE_ZIP_CORES=" + std::to_string(cores)};
-    return RunProgram(Staged("pkzip.exe"), args, o);
+    return PkzipOnCores(src.path(), args, cores);
   }
   TempDir src;
   TempDir out;

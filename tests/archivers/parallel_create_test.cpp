@@ -14,6 +14,7 @@
 
 #include "archivers/session/exit_codes.h"
 #include "harness.h"
+#include "one_run_compare.h"
 
 namespace archtest {
 namespace {
@@ -50,43 +51,6 @@ std::string Text(size_t n, uint32_t seed) {
   }
   out.resize(n);
   return out;
-}
-
-std::string DosPath(const std::string& hostPath) {
-  std::string dos = "C:" + hostPath;  // C: is "/"
-  std::replace(dos.begin(), dos.end(), '/', '\\');
-  return dos;
-}
-
-// zipinfo -v without the archive's name and the lines that give offsets, which are all
-// that laying out parts as one may change.
-std::string DetailsApartFromOffsets(const std::string& archive) {
-  const Result r = RunProgram("zipinfo", {"-v", archive}, {});
-  EXPECT_EQ(r.exitCode, 0) << archive;
-  std::istringstream lines(r.output);
-  std::string kept;
-  bool dropNext = false;
-  for (std::string line; std::getline(lines, line);) {
-    const bool offset = line.find("offset") != std::string::npos;
-    if (line.starts_with("Archive:") || offset || dropNext) {
-      // An offset's value, in hex or in words, runs onto the next line.
-      dropNext = offset && (line.find("from start of archive") != std::string::npos ||
-                            line.find("from the beginning of the zipfile") != std::string::npos);
-      continue;
-    }
-    kept += line + "\n";
-  }
-  return kept;
-}
-
-// zip's "  adding: NAME (deflated N%)" lines, in the order shown.
-std::vector<std::string> AddingLines(const std::string& output) {
-  std::vector<std::string> lines;
-  std::istringstream in(output);
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("  adding: ")) lines.push_back(line);
-  }
-  return lines;
 }
 
 // The names of every file and directory under `dir`, hidden ones too.
@@ -130,10 +94,7 @@ class PkzipInParts : public testing::Test {
   }
 
   Result Pkzip(const std::vector<std::string>& args, size_t cores, int64_t safetyMs = 60000) {
-    RunOptions o = In(src.path());
-    o.extraEnv = {"VELMORE_ZIP_CORES=" + std::to_string(cores)};
-    o.safetyMs = safetyMs;
-    return RunProgram(Staged("pkzip.exe"), args, o);
+    return PkzipOnCores(src.path(), args, cores, safetyMs);
   }
 
   // Makes NEW.ZIP in parts and ONE.ZIP in one run from the same command, and checks the

@@ -15,14 +15,6 @@ namespace {
 
 using archivers::kExitGood;
 
-std::vector<std::string> DirNames(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 size_t LastEntryData(const std::string& b) {
   const size_t header = b.rfind(std::string("PK\x03\x04", 4), CentralStart(b));
   return header + 30 + Le16(b, header + 26) + Le16(b, header + 28);

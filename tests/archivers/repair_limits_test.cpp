@@ -40,14 +40,6 @@ end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1000, 1000, len(cd), len(body),
 open(path, 'wb').write(body + cd + end)
 )";
 
-std::vector<std::string> DirNames(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string Tail(const std::string& output) {
   return output.substr(output.size() - std::min<size_t>(output.size(), 2000));
 }

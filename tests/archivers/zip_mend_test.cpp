@@ -23,6 +23,15 @@ size_t Central(const std::string& b, int k) {
   return at;
 }
 size_t Local(const std::string& b, int k) { return Le32(b, Central(b, k) + 42); }
+// Entry k's compressed and stored sizes, in both its headers, made `by` bytes larger than
+// the compressed size was.
+void Lengthen(std::string& b, int k, uint32_t by) {
+  const uint32_t more = Le32(b, Local(b, k) + 18) + by;
+  Put32(b, Local(b, k) + 18, more);
+  Put32(b, Local(b, k) + 22, more);
+  Put32(b, Central(b, k) + 20, more);
+  Put32(b, Central(b, k) + 24, more);
+}
 size_t CentralExtra(const std::string& b, int k) {
   return Central(b, k) + 46 + Le16(b, Central(b, k) + 28);
 }
@@ -48,6 +57,14 @@ class ZipMend : public testing::Test {
     }
     Zip(dir.path(), {"-q", "-0", "good.zip", "e0.bin", "e1.bin", "e2.bin"});
     good = ReadFile(dir / "good.zip");
+  }
+
+  // Mends bad.zip's directory and writes the archive with it as mended.zip.
+  void MendBadZip(archivers::MendedDirectory& mended) {
+    ASSERT_TRUE(archivers::MendCentralDirectory(dir / "bad.zip", kUmask, mended));
+    host::PosixFiles files;
+    ASSERT_EQ(archivers::WriteMended(files, dir / "bad.zip", mended, dir / "mended.zip"),
+              pc::DosError::None);
   }
 
   archivers::ArchiveCheck Check(const std::string& bytes) {
@@ -86,24 +103,9 @@ TEST_F(ZipMend, TheStrictReadingFindsEachFault) {
          Put16(b, EndRecord(b) + 10, 4);
        },
        "central header 4"},
-      {"data that runs into the directory",
-       [](std::string& b) {
-         const uint32_t more = Le32(b, Local(b, 2) + 18) + 100;
-         Put32(b, Local(b, 2) + 18, more);
-         Put32(b, Local(b, 2) + 22, more);
-         Put32(b, Central(b, 2) + 20, more);
-         Put32(b, Central(b, 2) + 24, more);
-       },
+      {"data that runs into the directory", [](std::string& b) { Lengthen(b, 2, 100); },
        "runs into the central directory"},
-      {"data that runs into the next entry",
-       [](std::string& b) {
-         const uint32_t more = Le32(b, Local(b, 0) + 18) + 10;
-         Put32(b, Local(b, 0) + 18, more);
-         Put32(b, Local(b, 0) + 22, more);
-         Put32(b, Central(b, 0) + 20, more);
-         Put32(b, Central(b, 0) + 24, more);
-       },
-       "overlap"},
+      {"data that runs into the next entry", [](std::string& b) { Lengthen(b, 0, 10); }, "overlap"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,11 +132,8 @@ TEST_F(ZipMend, RebuildsWhatTheRepairLeftWrongFromTheLocalHeaders) {
   ASSERT_FALSE(CheckArchive(dir / "bad.zip").sound);
 
   archivers::MendedDirectory mended;
-  ASSERT_TRUE(archivers::MendCentralDirectory(dir / "bad.zip", kUmask, mended));
+  ASSERT_NO_FATAL_FAILURE(MendBadZip(mended));
   EXPECT_EQ(mended.entries, 3u);
-  host::PosixFiles files;
-  ASSERT_EQ(archivers::WriteMended(files, dir / "bad.zip", mended, dir / "mended.zip"),
-            pc::DosError::None);
   const archivers::ArchiveCheck check = CheckArchive(dir / "mended.zip");
   ASSERT_TRUE(check.sound) << check.problem;
   EXPECT_EQ(check.entries, 3u);
@@ -170,10 +169,7 @@ TEST_F(ZipMend, ADirectoryEntryGetsADirectorysAttributes) {
   }
   WriteFile(dir / "bad.zip", bad);
   archivers::MendedDirectory mended;
-  ASSERT_TRUE(archivers::MendCentralDirectory(dir / "bad.zip", kUmask, mended));
-  host::PosixFiles files;
-  ASSERT_EQ(archivers::WriteMended(files, dir / "bad.zip", mended, dir / "mended.zip"),
-            pc::DosError::None);
+  ASSERT_NO_FATAL_FAILURE(MendBadZip(mended));
   const std::string m = ReadFile(dir / "mended.zip");
   EXPECT_EQ(Le32(m, Central(m, 0) + 38), (0040000u | (0755 & ~kUmask)) << 16 | 0x10);
   EXPECT_EQ(Le32(m, Central(m, 1) + 38), (0100000u | (0644 & ~kUmask)) << 16);
@@ -183,17 +179,11 @@ TEST_F(ZipMend, DropsAnEntryCutShortAndAnEntryWithoutItsLocalHeader) {
   // As zip -FF leaves a cut entry: the local header claims more than the file holds.
   std::string bad = good;
   bad[Local(bad, 1)] = 'X';
-  const uint32_t more = Le32(bad, Local(bad, 2) + 18) + 500;
-  for (const size_t at :
-       {Local(bad, 2) + 18, Local(bad, 2) + 22, Central(bad, 2) + 20, Central(bad, 2) + 24})
-    Put32(bad, at, more);
+  Lengthen(bad, 2, 500);
   WriteFile(dir / "bad.zip", bad);
   archivers::MendedDirectory mended;
-  ASSERT_TRUE(archivers::MendCentralDirectory(dir / "bad.zip", kUmask, mended));
+  ASSERT_NO_FATAL_FAILURE(MendBadZip(mended));
   EXPECT_EQ(mended.entries, 1u);
-  host::PosixFiles files;
-  ASSERT_EQ(archivers::WriteMended(files, dir / "bad.zip", mended, dir / "mended.zip"),
-            pc::DosError::None);
   EXPECT_TRUE(CheckArchive(dir / "mended.zip").sound);
   EXPECT_EQ(Entries(dir / "mended.zip"), (std::vector<std::string>{"e0.bin"}));
   EXPECT_EQ(UnzipTest(dir / "mended.zip"), 0);

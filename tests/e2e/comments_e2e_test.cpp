@@ -13,6 +13,7 @@
 #include "support/pty_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
+#include "velmore_session.h"
 
 namespace {
 
@@ -56,23 +57,14 @@ struct Comments : ::testing::Test {
   }
 
   void Start() {
-    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
-                                    "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
-    std::string error;
-    ASSERT_TRUE(term.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
-    Wait("PRESS Any Key To Continue");
-    Press("x");
-    Wait("Please Enter Your Choice");
+    ASSERT_NO_FATAL_FAILURE(e2e::StartToMainMenu(term, e2e::DistVelmore(),
+                                                 e2e::VelmoreEnv(dir.string(), {"SHELL=/bin/sh"}),
+                                                 dir.string(), kWaitMs));
     Press("4");
     Wait("ZIP COMMENTS MENU");
   }
-  void Press(const std::string& bytes) {
-    ASSERT_TRUE(term.WaitForInputWait(kWaitMs)) << term.Dump();
-    term.Send(bytes);
-  }
-  void Wait(const std::string& text) {
-    ASSERT_TRUE(term.WaitForText(text, kWaitMs)) << "waiting for " << text << "\n" << term.Dump();
-  }
+  void Press(const std::string& bytes) { e2e::Press(term, bytes, kWaitMs); }
+  void Wait(const std::string& text) { e2e::Wait(term, text, kWaitMs); }
   std::string CommentOf(const std::string& name) {
     const ProcessResult r = RunWithOurEnv({kUnzip, "-z", (dir / "zips" / name).string()});
     EXPECT_EQ(r.exitCode, 0);
@@ -85,28 +77,23 @@ struct Comments : ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  void Quit() {
-    Press("4");
-    Wait("Please Enter Your Choice ?");
-    Press("6");
-    Wait("QUIT Program");
-    Press("y");
-    std::optional<int> status = term.WaitExit(kWaitMs);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  // Item 2 with every archive marked, up to the choice of what to do with their comments.
+  void MarkEveryArchive() {
+    Press("2");
+    Wait("THREE.ZIP");
+    Press("*");
+    Wait("1 = STAMP");
   }
+  // The end of a run: any key, and the comments menu again.
+  void BackToTheMenu() { e2e::AnyKeyBackTo(term, "ZIP COMMENTS MENU", kWaitMs); }
+  void Quit() { e2e::QuitFromMenu(term, "4", kWaitMs); }
 };
 
 TEST_F(Comments, StampsTheSampleCommentIntoThreeMarkedArchivesAndStripsThemAgain) {
   Start();
-  Press("2");
-  Wait("THREE.ZIP");
-  Press("*");
-  Wait("1 = STAMP");
+  MarkEveryArchive();
   Press("1");
-  Wait("PRESS Any Key To Continue . . .");
-  Press(" ");
-  Wait("ZIP COMMENTS MENU");
+  BackToTheMenu();
   const std::string sample = Unix(ReadFile(dir / "samcom.txt"));
   ASSERT_FALSE(sample.empty());
   for (const std::string& name : kArchives) {
@@ -117,14 +104,9 @@ TEST_F(Comments, StampsTheSampleCommentIntoThreeMarkedArchivesAndStripsThemAgain
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(Left(), sorted);
 
+  MarkEveryArchive();
   Press("2");
-  Wait("THREE.ZIP");
-  Press("*");
-  Wait("1 = STAMP");
-  Press("2");
-  Wait("PRESS Any Key To Continue . . .");
-  Press(" ");
-  Wait("ZIP COMMENTS MENU");
+  BackToTheMenu();
   for (const std::string& name : kArchives) {
     EXPECT_TRUE(Tests(name)) << name;
     EXPECT_EQ(CommentOf(name), "") << name;
@@ -143,14 +125,9 @@ TEST_F(Comments, StampsThroughRelativeAndAbsoluteLinksAndKeepsTheLinks) {
   fs::create_symlink("../real/R1.ZIP", dir / "zips" / "REL.ZIP");
   fs::create_symlink(absolute, dir / "zips" / "ABS.ZIP");
   Start();
-  Press("2");
-  Wait("THREE.ZIP");
-  Press("*");
-  Wait("1 = STAMP");
+  MarkEveryArchive();
   Press("1");
-  Wait("PRESS Any Key To Continue . . .");
-  Press(" ");
-  Wait("ZIP COMMENTS MENU");
+  BackToTheMenu();
   const std::string sample = Unix(ReadFile(dir / "samcom.txt"));
   EXPECT_EQ(fs::read_symlink(dir / "zips" / "REL.ZIP"), fs::path("../real/R1.ZIP"));
   EXPECT_EQ(fs::read_symlink(dir / "zips" / "ABS.ZIP"), absolute);
@@ -176,10 +153,7 @@ TEST_F(Comments, ADanglingLinkOrALinkToADirectoryGivesTheDiskErrorBoxAndChangesN
   fs::create_symlink("../real/GONE.ZIP", dir / "zips" / "DANGLE.ZIP");
   fs::create_symlink("../real/X.ZIP", dir / "zips" / "DIR.ZIP");
   Start();
-  Press("2");
-  Wait("THREE.ZIP");
-  Press("*");
-  Wait("1 = STAMP");
+  MarkEveryArchive();
   fs::remove(dir / "real" / "GONE.ZIP");
   fs::remove(dir / "zips" / "DIR.ZIP");
   fs::create_symlink("../real/folder", dir / "zips" / "DIR.ZIP");
@@ -189,9 +163,7 @@ TEST_F(Comments, ADanglingLinkOrALinkToADirectoryGivesTheDiskErrorBoxAndChangesN
     Wait("FILE/DISK Error !");
     Press(" ");
   }
-  Wait("PRESS Any Key To Continue . . .");
-  Press(" ");
-  Wait("ZIP COMMENTS MENU");
+  BackToTheMenu();
   EXPECT_EQ(fs::read_symlink(dir / "zips" / "DANGLE.ZIP"), fs::path("../real/GONE.ZIP"));
   EXPECT_EQ(fs::read_symlink(dir / "zips" / "DIR.ZIP"), fs::path("../real/folder"));
   EXPECT_FALSE(fs::exists(dir / "real" / "GONE.ZIP"));

@@ -14,6 +14,7 @@
 #include "support/pty_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
+#include "velmore_session.h"
 
 namespace {
 
@@ -65,42 +66,18 @@ struct DeepStart : ::testing::Test {
 
   void Start(const fs::path& in) {
     term = std::make_unique<support::PtyTerminal>();
-    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
-                                    "PATH=/usr/bin:/bin", "HOME=" + home.string()};
-    std::string error;
-    ASSERT_TRUE(term->Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, in.string(), error))
-        << error;
-    Wait("PRESS Any Key To Continue");
-    Press("x");
-    Wait("Please Enter Your Choice");
+    e2e::StartToMainMenu(*term, e2e::DistVelmore(),
+                         e2e::VelmoreEnv(home.string(), {"SHELL=/bin/sh"}), in.string(), kWaitMs);
   }
-  void Press(const std::string& bytes) {
-    ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
-    term->Send(bytes);
-  }
-  void Wait(const std::string& text) {
-    ASSERT_TRUE(term->WaitForText(text, kWaitMs)) << "waiting for " << text << "\n" << term->Dump();
-  }
+  void Press(const std::string& bytes) { e2e::Press(*term, bytes, kWaitMs); }
+  void Wait(const std::string& text) { e2e::Wait(*term, text, kWaitMs); }
   // Waits for the text and then until the screen is drawn and the program waits.
   void WaitDrawn(const std::string& text) {
     Wait(text);
     ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
   }
-  void AnyKeyBackTo(const std::string& menuTitle) {
-    Wait("PRESS Any Key To Continue . . .");
-    Press(" ");
-    Wait(menuTitle);
-  }
-  void QuitFrom(const std::string& quitItem) {
-    Press(quitItem);
-    Wait("Please Enter Your Choice ?");
-    Press("6");
-    Wait("QUIT Program");
-    Press("y");
-    std::optional<int> status = term->WaitExit(kWaitMs);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-  }
+  void AnyKeyBackTo(const std::string& menuTitle) { e2e::AnyKeyBackTo(*term, menuTitle, kWaitMs); }
+  void QuitFrom(const std::string& quitItem) { e2e::QuitFromMenu(*term, quitItem, kWaitMs); }
 };
 
 TEST_F(DeepStart, EveryWorkflowWorksAndVelmoresOwnFilesStayInItsFolder) {

@@ -12,6 +12,7 @@
 #include "support/pty_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
+#include "velmore_session.h"
 
 namespace {
 
@@ -36,19 +37,25 @@ struct HelpDefaultsRun : ::testing::Test {
 
   void Start() {
     term = std::make_unique<support::PtyTerminal>();
-    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
-                                    "PS1=velsh$ ", "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
-    std::string error;
-    ASSERT_TRUE(term->Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
-    ASSERT_TRUE(term->WaitForText("PRESS Any Key To Continue", kWaitMs)) << term->Dump();
-    ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
-    term->Send("x");
-    ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
-    ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
+    e2e::StartToMainMenu(*term, e2e::DistVelmore(),
+                         e2e::VelmoreEnv(dir.string(), {"SHELL=/bin/sh", "PS1=velsh$ "}),
+                         dir.string(), kWaitMs);
   }
   // Sends keys and waits until the program has dealt with them and waits for more.
   void Keys(const std::string& keys) {
     term->Send(keys);
+    ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
+  }
+  // ZIP INFO in the help viewer: the section's archiver prints its own switches, then the
+  // key prompt; the key closes the viewer too, and the menu waits again.
+  void ZipInfoBackTo(const std::string& printed, const std::string& menuTitle) {
+    Keys("?");
+    ASSERT_TRUE(term->WaitForText(printed, kWaitMs)) << term->Dump();
+    ASSERT_TRUE(term->WaitForText("PRESS Any Key To Continue . . .", kWaitMs)) << term->Dump();
+    ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
+    Keys(" ");
+    ASSERT_TRUE(term->WaitForText(menuTitle, kWaitMs)) << term->Dump();
+    // The viewer empties the key queue as it closes.
     ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
   }
   // Zero-based row of the first line of the help text area.
@@ -89,15 +96,8 @@ TEST_F(HelpDefaultsRun, F10ShowsTheMainMenuSectionPgDnTurnsAndZipInfoRunsTheArch
   EXPECT_EQ(HelpRow(18), Padded(body[13]));
   Keys(kPgDn);
   ASSERT_TRUE(term->WaitUntil([&] { return HelpRow(5) == Padded(body[14]); }, kWaitMs)) << term->Dump();
-  // ZIP INFO: the section's archiver prints its own switches, then the key prompt.
-  Keys("?");
-  ASSERT_TRUE(term->WaitForText("PKZIP   puts files into a ZIP archive", kWaitMs)) << term->Dump();
-  ASSERT_TRUE(term->WaitForText("PRESS Any Key To Continue . . .", kWaitMs)) << term->Dump();
-  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
-  Keys(" ");
-  ASSERT_TRUE(term->WaitForText("Please Enter Your Choice", kWaitMs)) << term->Dump();
-  // The viewer empties the key queue as it closes.
-  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
+  ASSERT_NO_FATAL_FAILURE(
+      ZipInfoBackTo("PKZIP   puts files into a ZIP archive", "Please Enter Your Choice"));
   EXPECT_EQ(term->RowText(8), menuRow);
   EXPECT_NE(term->Text(38, 2, 4), "HELP");
   Quit();
@@ -115,13 +115,8 @@ TEST_F(HelpDefaultsRun, F10InTheUnzipMenuShowsItsSectionAndZipInfoRunsPkunzip) {
   ASSERT_TRUE(term->WaitUntil([&] { return HelpRow(5) == Padded(body[0]); }, kWaitMs)) << term->Dump();
   Keys(kPgDn);
   ASSERT_TRUE(term->WaitUntil([&] { return HelpRow(5) == Padded(body[14]); }, kWaitMs)) << term->Dump();
-  Keys("?");
-  ASSERT_TRUE(term->WaitForText("PKUNZIP   unpacks or tests a ZIP archive", kWaitMs)) << term->Dump();
-  ASSERT_TRUE(term->WaitForText("PRESS Any Key To Continue . . .", kWaitMs)) << term->Dump();
-  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
-  Keys(" ");
-  ASSERT_TRUE(term->WaitForText("THE UNZIPPER MENU", kWaitMs)) << term->Dump();
-  ASSERT_TRUE(term->WaitForInputWait(kWaitMs)) << term->Dump();
+  ASSERT_NO_FATAL_FAILURE(
+      ZipInfoBackTo("PKUNZIP   unpacks or tests a ZIP archive", "THE UNZIPPER MENU"));
   EXPECT_EQ(term->RowText(3), menuRow);
   EXPECT_NE(term->Text(38, 2, 4), "HELP");
   Keys("\x1b");

@@ -17,6 +17,7 @@
 #include "support/pty_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
+#include "velmore_session.h"
 #include "version.h"
 
 namespace e2e {
@@ -52,26 +53,14 @@ class Installed : public ::testing::Test {
   }
 
   void StartInUsersDir() {
-    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-                                    "HOME=" + user_.path()};
-    std::string error;
-    ASSERT_TRUE(term_.Start({root_ + "/bin/velmore"}, env, user_.path(), error)) << error;
-    ASSERT_TRUE(term_.WaitForText("PRESS Any Key To Continue", kStartMs)) << term_.Dump();
-    ASSERT_TRUE(term_.WaitForInputWait(kStartMs)) << term_.Dump();
-    term_.Send("x");
-    ASSERT_TRUE(term_.WaitForText("Please Enter Your Choice", kStartMs)) << term_.Dump();
-    ASSERT_TRUE(term_.WaitForInputWait(kStartMs)) << term_.Dump();
+    StartToMainMenu(term_, root_ + "/bin/velmore", VelmoreEnv(user_.path()), user_.path(),
+                    kStartMs);
   }
 
   // Sends once the program waits for input, so the flush at the top of a menu's loop or a
   // prompt's alert cannot swallow the keys.
-  void Press(const std::string& bytes) {
-    ASSERT_TRUE(term_.WaitForInputWait(kWaitMs)) << term_.Dump();
-    term_.Send(bytes);
-  }
-  void Wait(const std::string& text) {
-    ASSERT_TRUE(term_.WaitForText(text, kWaitMs)) << "waiting for " << text << "\n" << term_.Dump();
-  }
+  void Press(const std::string& bytes) { e2e::Press(term_, bytes, kWaitMs); }
+  void Wait(const std::string& text) { e2e::Wait(term_, text, kWaitMs); }
   void Spit(const std::string& name, const std::string& bytes) {
     std::ofstream(user_ / name, std::ios::binary) << bytes;
   }

@@ -11,6 +11,7 @@
 #include "support/pty_terminal.h"
 #include "support/temp_dir.h"
 #include "ui/toolkit.h"
+#include "velmore_session.h"
 
 namespace {
 
@@ -24,15 +25,9 @@ struct MenuRun : ::testing::Test {
   support::PtyTerminal term;
 
   void Start() {
-    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
-                                    "PS1=velsh$ ", "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
-    std::string error;
-    ASSERT_TRUE(term.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
-    ASSERT_TRUE(term.WaitForText("PRESS Any Key To Continue", kStartMs)) << term.Dump();
-    ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
-    term.Send("x");
-    ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kStartMs)) << term.Dump();
-    ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
+    e2e::StartToMainMenu(term, e2e::DistVelmore(),
+                         e2e::VelmoreEnv(dir.string(), {"SHELL=/bin/sh", "PS1=velsh$ "}),
+                         dir.string(), kStartMs);
   }
   bool RowIs(const std::string& text) {
     for (int r = 0; r < term.Rows(); ++r) {
@@ -42,8 +37,8 @@ struct MenuRun : ::testing::Test {
     }
     return false;
   }
-  void QuitAndExpectCleanExit() {
-    term.Send("6");
+  // Y at the quit prompt: exit code 0, and the terminal as velmore found it.
+  void YesEndsCleanly() {
     ASSERT_TRUE(term.WaitForText("QUIT Program", kStartMs)) << term.Dump();
     // The prompt's alert empties the key queue first.
     ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
@@ -56,6 +51,10 @@ struct MenuRun : ::testing::Test {
         << support::DescribeModes(term.ModesBefore()) << "\n" << support::DescribeModes(term.Modes());
     EXPECT_FALSE(term.Screen().altScreen);
     EXPECT_EQ(term.Screen().mouse, 0);
+  }
+  void QuitAndExpectCleanExit() {
+    term.Send("6");
+    ASSERT_NO_FATAL_FAILURE(YesEndsCleanly());
     EXPECT_TRUE(term.Screen().cursorVisible);
   }
 };
@@ -189,16 +188,7 @@ TEST_F(MenuRun, ClickOnQuitThenYEndsWithExitCodeZero) {
   // A quick click on "6. QUIT", row 14: the release follows the press at once, and the
   // driver latches the press however late the program looks.
   term.Send("\x1b[<0;31;14M\x1b[<0;31;14m");
-  ASSERT_TRUE(term.WaitForText("QUIT Program", kStartMs)) << term.Dump();
-  ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
-  term.Send("y");
-  std::optional<int> status = term.WaitExit(kStartMs);
-  ASSERT_TRUE(status.has_value());
-  ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(support::SameModes(term.ModesBefore(), term.Modes()));
-  EXPECT_EQ(term.Screen().mouse, 0);
-  EXPECT_FALSE(term.Screen().altScreen);
+  YesEndsCleanly();
 }
 
 TEST_F(MenuRun, MissingInterpreterGivesTheErrorLine) {

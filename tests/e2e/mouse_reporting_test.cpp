@@ -10,6 +10,7 @@
 #include "app/menu_texts.h"
 #include "support/pty_terminal.h"
 #include "support/temp_dir.h"
+#include "velmore_session.h"
 
 namespace {
 
@@ -33,16 +34,14 @@ class MouseReporting : public ::testing::TestWithParam<MouseCase> {
 
 TEST_P(MouseReporting, IsOnOnlyWhereTheMouseIsRead) {
   const MouseCase& c = GetParam();
-  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-                                  "HOME=" + dir_.string()};
+  std::vector<std::string> env = e2e::VelmoreEnv(dir_.string());
   for (const std::string& e : c.env) {
     std::string key = e.substr(0, e.find('=') + 1);
     std::erase_if(env, [&](const std::string& v) { return v.starts_with(key); });
     env.push_back(e);
   }
   std::string error;
-  ASSERT_TRUE(term_.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir_.string(), error))
-      << error;
+  ASSERT_TRUE(term_.Start({e2e::DistVelmore()}, env, dir_.string(), error)) << error;
   ASSERT_TRUE(term_.WaitForText("PRESS Any Key To Continue", kStartMs)) << term_.Dump();
   ASSERT_TRUE(term_.WaitForInputWait(kStartMs)) << term_.Dump();
   EXPECT_EQ(term_.Screen().mouse, c.mouseRead ? 3 : 0);

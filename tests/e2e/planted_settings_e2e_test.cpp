@@ -11,6 +11,7 @@
 
 #include "support/pty_terminal.h"
 #include "support/temp_dir.h"
+#include "velmore_session.h"
 
 namespace {
 
@@ -28,15 +29,9 @@ TEST(PlantedSettings, AreNotReadAndTheirShellNeverRuns) {
   ASSERT_EQ(::chmod((dir / "VELMORE.CFG").c_str(), 0666), 0);
 
   support::PtyTerminal term;
-  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
-                                  "PS1=velsh$ ", "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
-  std::string error;
-  ASSERT_TRUE(term.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
-  ASSERT_TRUE(term.WaitForText("PRESS Any Key To Continue", kStartMs)) << term.Dump();
-  ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
-  term.Send("x");
-  ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kStartMs)) << term.Dump();
-  ASSERT_TRUE(term.WaitForInputWait(kStartMs)) << term.Dump();
+  ASSERT_NO_FATAL_FAILURE(e2e::StartToMainMenu(
+      term, e2e::DistVelmore(), e2e::VelmoreEnv(dir.string(), {"SHELL=/bin/sh", "PS1=velsh$ "}),
+      dir.string(), kStartMs));
   term.Send("\x1bOR");  // F3
   ASSERT_TRUE(term.WaitForText("velsh$", kStartMs)) << term.Dump();
   term.Send("exit\r");

@@ -16,6 +16,7 @@
 #include "support/pty_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
+#include "velmore_session.h"
 
 namespace {
 
@@ -33,16 +34,8 @@ struct PrintRun : ::testing::Test {
 
   // Starts velmore with these machine settings and opens the order form.
   void OpenForm(const std::vector<std::string>& settings) {
-    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-                                    "HOME=" + dir.string()};
-    env.insert(env.end(), settings.begin(), settings.end());
-    std::string error;
-    ASSERT_TRUE(term.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
-    ASSERT_TRUE(term.WaitForText("PRESS Any Key To Continue", kWaitMs)) << term.Dump();
-    ASSERT_TRUE(term.WaitForInputWait(kWaitMs)) << term.Dump();
-    term.Send("x");
-    ASSERT_TRUE(term.WaitForText("Please Enter Your Choice", kWaitMs)) << term.Dump();
-    ASSERT_TRUE(term.WaitForInputWait(kWaitMs)) << term.Dump();
+    ASSERT_NO_FATAL_FAILURE(e2e::StartToMainMenu(
+        term, e2e::DistVelmore(), e2e::VelmoreEnv(dir.string(), settings), dir.string(), kWaitMs));
     term.Send("5");
     ASSERT_TRUE(term.WaitForText("PRODUCT  REGISTRATION", kWaitMs)) << term.Dump();
     ASSERT_TRUE(term.WaitForInputWait(kWaitMs)) << term.Dump();
@@ -75,13 +68,7 @@ struct PrintRun : ::testing::Test {
 
 struct CupsRun : PrintRun {
   vpc::PrivateCupsd cupsd;
-  void SetUp() override {
-    std::string why;
-    if (!vpc::PrivateCupsd::Available(why)) GTEST_SKIP() << why;
-    std::string error;
-    ASSERT_TRUE(cupsd.Start(error)) << error;
-    ASSERT_TRUE(cupsd.AddQueue("capture", true, error)) << error;
-  }
+  void SetUp() override { vpc::StartWithCaptureQueue(cupsd); }
 };
 
 TEST_F(CupsRun, F4DeliversExactlyThe32LinesToTheDefaultQueue) {

@@ -13,6 +13,7 @@
 #include "host/colour_map.h"
 #include "support/pty_terminal.h"
 #include "support/temp_dir.h"
+#include "velmore_session.h"
 
 namespace e2e {
 
@@ -36,12 +37,9 @@ class Startup : public ::testing::Test {
  protected:
   void Start(std::vector<std::string> extraEnv = {}, int cols = 80, int rows = 25) {
     term_ = std::make_unique<PtyTerminal>(cols, rows);
-    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-                                    "HOME=" + home_.string()};
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::string error;
-    ASSERT_TRUE(term_->Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir_.string(),
-                             error))
+    ASSERT_TRUE(
+        term_->Start({DistVelmore()}, VelmoreEnv(home_.string(), extraEnv), dir_.string(), error))
         << error;
   }
   // A prompt sounds its alert and empties the key queue before it waits; a key sent

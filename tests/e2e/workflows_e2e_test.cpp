@@ -16,6 +16,7 @@
 #include "support/pty_terminal.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
+#include "velmore_session.h"
 
 namespace {
 
@@ -75,10 +76,10 @@ struct Workflows : ::testing::Test {
   }
 
   void Start(bool clickPastTitle = false) {
-    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "SHELL=/bin/sh",
-                                    "PATH=/usr/bin:/bin", "HOME=" + dir.string()};
     std::string error;
-    ASSERT_TRUE(term.Start({std::string(VELMORE_DIST_DIR) + "/velmore"}, env, dir.string(), error)) << error;
+    ASSERT_TRUE(term.Start({e2e::DistVelmore()}, e2e::VelmoreEnv(dir.string(), {"SHELL=/bin/sh"}),
+                           dir.string(), error))
+        << error;
     Wait("PRESS Any Key To Continue");
     if (clickPastTitle) {
       Click(40, 12);
@@ -89,13 +90,8 @@ struct Workflows : ::testing::Test {
   }
   // Sends once the program waits for input, so a flush at the top of its loop or a
   // prompt's alert cannot swallow the keys.
-  void Press(const std::string& bytes) {
-    ASSERT_TRUE(term.WaitForInputWait(kWaitMs)) << term.Dump();
-    term.Send(bytes);
-  }
-  void Wait(const std::string& text) {
-    ASSERT_TRUE(term.WaitForText(text, kWaitMs)) << "waiting for " << text << "\n" << term.Dump();
-  }
+  void Press(const std::string& bytes) { e2e::Press(term, bytes, kWaitMs); }
+  void Wait(const std::string& text) { e2e::Wait(term, text, kWaitMs); }
   // A click of the left button on a cell counted from (1, 1).
   // A quick one: the release follows the press at once. The mouse driver latches the
   // press, so the program sees it however late it looks, while a button still held when
@@ -104,21 +100,8 @@ struct Workflows : ::testing::Test {
     const std::string at = std::to_string(col) + ";" + std::to_string(row);
     Press("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
   }
-  void AnyKeyBackTo(const std::string& menuTitle) {
-    Wait("PRESS Any Key To Continue . . .");
-    Press(" ");
-    Wait(menuTitle);
-  }
-  void QuitFromMenu(const std::string& quitItem) {
-    Press(quitItem);
-    Wait("Please Enter Your Choice ?");
-    Press("6");
-    Wait("QUIT Program");
-    Press("y");
-    std::optional<int> status = term.WaitExit(kWaitMs);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-  }
+  void AnyKeyBackTo(const std::string& menuTitle) { e2e::AnyKeyBackTo(term, menuTitle, kWaitMs); }
+  void QuitFromMenu(const std::string& quitItem) { e2e::QuitFromMenu(term, quitItem, kWaitMs); }
   void ZipInto(const fs::path& archive, const std::vector<std::string>& files,
                const std::string& password = "") {
     std::vector<std::string> argv = {kZip, "-q", "-X"};

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "host/posix_files.h"
+#include "support/passing_files.h"
 
 namespace vpc {
 
 enum class FileStep : uint8_t { CreateTemporary, CopyRange, CopyAttributes, Sync, Publish,
                                 Close, RenameReplacing, SyncDirectory, Read };
 
-class FaultyFiles final : public pc::HostFiles {
+class FaultyFiles final : public support::PassingFiles {
  public:
   // What FreeSpace reports instead of the truth.
   std::optional<uint64_t> freeBytes;
@@ -35,35 +35,15 @@ class FaultyFiles final : public pc::HostFiles {
   }
   std::string ShippedFile(std::string_view name) override { return real_.ShippedFile(name); }
 
-  pc::DosError List(const std::string& d, pc::HostListing& o) override { return real_.List(d, o); }
-  pc::DosError Stat(const std::string& p, pc::HostEntry& o) override { return real_.Stat(p, o); }
-  pc::DosError Stamp(const std::string& d, pc::DirStamp& o) override { return real_.Stamp(d, o); }
-  pc::DosError Open(const std::string& p, pc::HostOpenMode m, int& h) override {
-    return real_.Open(p, m, h);
-  }
   pc::DosError Read(int h, void* b, size_t n, size_t& g) override {
     if (Fails(FileStep::Read)) return pc::DosError::ReadFault;
     return real_.Read(h, b, n, g);
   }
   pc::DosError Write(int h, const void* b, size_t n, size_t& w) override;
-  pc::DosError Seek(int h, int64_t o, int w, int64_t& p) override { return real_.Seek(h, o, w, p); }
-  pc::DosError StatOpen(int h, pc::HostEntry& o) override { return real_.StatOpen(h, o); }
-  pc::DosError SetModTime(int h, const pc::HostTime& t) override { return real_.SetModTime(h, t); }
   pc::DosError Close(int h) override;
-  pc::DosError Erase(const std::string& p) override { return real_.Erase(p); }
-  pc::DosError Rename(const std::string& a, const std::string& b) override {
-    return real_.Rename(a, b);
-  }
-  pc::DosError Replace(const std::string& p, std::string_view c, bool priv) override {
-    return real_.Replace(p, c, priv);
-  }
   pc::DosError FreeSpace(const std::string& p, uint64_t& b) override;
-  pc::DosError RealPathOf(int h, const std::string& p, std::string& out) override {
-    return real_.RealPathOf(h, p, out);
-  }
   pc::DosError CreateTemporary(const std::string& p, int& h) override;
   pc::DosError Publish(int h, std::string& p) override;
-  pc::DosError Abandon(int h) override { return real_.Abandon(h); }
   pc::DosError CopyRange(int f, int t, uint64_t n, uint64_t& c) override;
   pc::DosError CopyAttributes(int f, int t) override;
   pc::DosError Sync(int h) override;
@@ -74,7 +54,6 @@ class FaultyFiles final : public pc::HostFiles {
   bool Fails(FileStep s) const { return failing.count(s) > 0; }
   // Passes e on, first stopping the process when s is the step to stop after.
   pc::DosError Done(FileStep s, pc::DosError e) const;
-  host::PosixFiles real_;
 };
 
 }  // namespace vpc

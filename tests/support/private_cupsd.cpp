@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -249,6 +250,14 @@ std::string PrivateCupsd::AllJobs() {
   std::string out;
   Tool({"lpstat", "-W", "all", "-o"}, out);
   return out;
+}
+
+void StartWithCaptureQueue(PrivateCupsd& cupsd) {
+  std::string why;
+  if (!PrivateCupsd::Available(why)) GTEST_SKIP() << why;
+  std::string error;
+  ASSERT_TRUE(cupsd.Start(error)) << error;
+  ASSERT_TRUE(cupsd.AddQueue("capture", true, error)) << error;
 }
 
 }  // namespace vpc

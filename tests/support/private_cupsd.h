@@ -56,4 +56,9 @@ class PrivateCupsd {
   pid_t pid_ = -1;
 };
 
+// For a test's SetUp: starts cupsd with "capture" as its default queue. Skips the test where
+// no scheduler can run here and fails it where one does not start; either way the test body
+// does not run, while the rest of the SetUp does unless it checks.
+void StartWithCaptureQueue(PrivateCupsd& cupsd);
+
 }  // namespace vpc

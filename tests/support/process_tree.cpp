@@ -3,11 +3,11 @@
 #include <dirent.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <thread>
+
+#include "support/read_file.h"
 
 namespace proctree {
 namespace {
@@ -19,8 +19,8 @@ struct Stat {
 };
 
 bool ReadStat(pid_t pid, Stat& out) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  // A process that ends while it is read leaves what was read, never a throw.
+  const std::string text = support::ReadFile("/proc/" + std::to_string(pid) + "/stat");
   const size_t open = text.find('(');
   const size_t close = text.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close < open) return false;

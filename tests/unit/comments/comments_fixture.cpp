@@ -122,6 +122,20 @@ void CommentsTest::MakeZip(const std::string& name, const std::vector<size_t>& s
   }
 }
 
+void CommentsTest::MakeZip64(const std::string& name) {
+  std::string work = (v.root() / "src").string();
+  fs::create_directories(work);
+  v.WriteFile("src/big.txt", Filler(5000));
+  ASSERT_EQ(RunTool({"zip", "-q", "-fz", ZipPath(name), "big.txt"}, work).exitCode, 0);
+}
+
+void CommentsTest::ExpectReadersTake(const std::string& name, const std::string& comment) {
+  Verdict j = Judge(ZipPath(name));
+  EXPECT_TRUE(j.unzipTests) << name;
+  EXPECT_TRUE(j.pythonReads) << name;
+  EXPECT_EQ(j.pythonComment, Hex(comment)) << name;
+}
+
 bool CommentsTest::Present(const std::string& name) const { return fs::exists(ZipPath(name)); }
 
 std::vector<std::string> CommentsTest::Listing() const {

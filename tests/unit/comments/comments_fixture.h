@@ -56,6 +56,10 @@ struct CommentsTest : ::testing::Test {
   // An archive made by zip from files of the given sizes, with an optional comment.
   void MakeZip(const std::string& name, const std::vector<size_t>& sizes,
                const std::string& comment = {});
+  // zip -fz of one 5,000-byte file: zip64 records however small the archive is.
+  void MakeZip64(const std::string& name);
+  // unzip -t passes, and Python's zipfile tests every entry and reads this comment.
+  void ExpectReadersTake(const std::string& name, const std::string& comment);
   bool Present(const std::string& name) const;
   // Names in the archive directory, sorted.
   std::vector<std::string> Listing() const;

@@ -148,10 +148,7 @@ TEST_F(CommentsTest, ALongCommentFileGivesTheFirst2048BytesAndLength0008) {
   std::string r = Archive("A.ZIP");
   EXPECT_EQ(r.substr(r.size() - 2050, 2), std::string("\x00\x08", 2));
   EXPECT_EQ(r.substr(r.size() - 2048), Filler(3000, 9).substr(0, 2048));
-  Verdict j = Judge(ZipPath("A.ZIP"));
-  EXPECT_TRUE(j.unzipTests);
-  EXPECT_TRUE(j.pythonReads);
-  EXPECT_EQ(j.pythonComment, Hex(Filler(2048, 9)));
+  ExpectReadersTake("A.ZIP", Filler(2048, 9));
 }
 
 // Real archives, judged by unzip and Python's zipfile.
@@ -207,25 +204,16 @@ TEST_F(CommentsTest, ACommentHoldingTheSignatureBeforeAndAfterTheMend) {
   EXPECT_TRUE(Stamp("A.ZIP", CommentOf("new"), true));
   std::string r = Archive("A.ZIP");
   EXPECT_EQ(r, old.substr(0, real + 20) + Le16(3) + "new");
-  Verdict j = Judge(ZipPath("A.ZIP"));
-  EXPECT_TRUE(j.unzipTests);
-  EXPECT_TRUE(j.pythonReads);
-  EXPECT_EQ(j.pythonComment, Hex("new"));
+  ExpectReadersTake("A.ZIP", "new");
 }
 
 TEST_F(CommentsTest, Zip64ArchiveKeepsItsZip64Records) {
-  std::string work = (v.root() / "src").string();
-  std::filesystem::create_directories(work);
-  v.WriteFile("src/big.txt", Filler(5000));
-  ASSERT_EQ(RunTool({"zip", "-q", "-fz", ZipPath("A.ZIP"), "big.txt"}, work).exitCode, 0);
+  ASSERT_NO_FATAL_FAILURE(MakeZip64("A.ZIP"));
   std::string old = Archive("A.ZIP");
   ASSERT_NE(old.find(std::string("PK\x06\x06", 4)), std::string::npos);  // a zip64 end record
   EXPECT_TRUE(Stamp("A.ZIP", CommentOf("sixty-four"), true));
   EXPECT_EQ(Archive("A.ZIP"), old.substr(0, old.size() - 2) + Le16(10) + "sixty-four");
-  Verdict j = Judge(ZipPath("A.ZIP"));
-  EXPECT_TRUE(j.unzipTests);
-  EXPECT_TRUE(j.pythonReads);
-  EXPECT_EQ(j.pythonComment, Hex("sixty-four"));
+  ExpectReadersTake("A.ZIP", "sixty-four");
 }
 
 TEST_F(CommentsTest, SelfExtractorMadeByZip2exe) {
@@ -237,10 +225,7 @@ TEST_F(CommentsTest, SelfExtractorMadeByZip2exe) {
   std::string old = Archive("A.exe");
   EXPECT_TRUE(Stamp("A.EXE", CommentOf("self"), true));
   EXPECT_TRUE(Archive("A.exe") == old.substr(0, old.size() - 2) + Le16(4) + "self");
-  Verdict j = Judge(ZipPath("A.exe"));
-  EXPECT_TRUE(j.unzipTests);
-  EXPECT_TRUE(j.pythonReads);
-  EXPECT_EQ(j.pythonComment, Hex("self"));
+  ExpectReadersTake("A.exe", "self");
   EXPECT_EQ(Listing(), std::vector<std::string>{"A.exe"});
 }
 
@@ -257,10 +242,7 @@ TEST_F(CommentsTest, BytesAfterTheArchiveAreDroppedWhenTheOffsetsPointAtTheDirec
 namespace {
 
 TEST_F(CommentsTest, Zip64ArchiveWithBytesAfterItIsStampedAndStripped) {
-  std::string work = (v.root() / "src").string();
-  std::filesystem::create_directories(work);
-  v.WriteFile("src/big.txt", Filler(5000));
-  ASSERT_EQ(RunTool({"zip", "-q", "-fz", ZipPath("A.ZIP"), "big.txt"}, work).exitCode, 0);
+  ASSERT_NO_FATAL_FAILURE(MakeZip64("A.ZIP"));
   std::string old = Archive("A.ZIP");
   // Both 32-bit fields marked wide, as past 4 GiB; zip -fz marks only the offset.
   const size_t e = old.rfind(std::string("PK\x05\x06", 4));
@@ -271,17 +253,11 @@ TEST_F(CommentsTest, Zip64ArchiveWithBytesAfterItIsStampedAndStripped) {
 
   EXPECT_TRUE(Stamp("A.ZIP", CommentOf("sixty-four"), true));
   EXPECT_EQ(Archive("A.ZIP"), old.substr(0, old.size() - 2) + Le16(10) + "sixty-four");
-  Verdict j = Judge(ZipPath("A.ZIP"));
-  EXPECT_TRUE(j.unzipTests);
-  EXPECT_TRUE(j.pythonReads);
-  EXPECT_EQ(j.pythonComment, Hex("sixty-four"));
+  ExpectReadersTake("A.ZIP", "sixty-four");
 
   EXPECT_TRUE(Stamp("A.ZIP", CommentOf(""), true));
   EXPECT_EQ(Archive("A.ZIP"), old);
-  j = Judge(ZipPath("A.ZIP"));
-  EXPECT_TRUE(j.unzipTests);
-  EXPECT_TRUE(j.pythonReads);
-  EXPECT_EQ(j.pythonComment, "");
+  ExpectReadersTake("A.ZIP", "");
 }
 
 }  // namespace

@@ -26,6 +26,14 @@ bool ShowsDiskErrorBox(vpc::VirtualPc& v) {
   return v.Text(33, 9, 17) == "FILE/DISK Error !" && v.Attr(33, 9) == A(15, 4);
 }
 
+// Reads the comment file into a comment that held "kept", with Enter ready for the box;
+// whether the read returned.
+bool ReadIntoKept(vpc::VirtualPc& v, StampComment& c) {
+  c = CommentOf("kept");
+  v.Key(13);
+  return v.Run([&] { comments::ReadCommentFile(*v.app, c); });
+}
+
 TEST_F(CommentsTest, ReadOnlyOrMissingArchiveGivesTheDiskErrorBoxAndCopiesNothing) {
   MakeZip("A.ZIP", {400});
   const std::string old = Archive("A.ZIP");
@@ -62,9 +70,8 @@ TEST_F(CommentsTest, ReadOnlyOrMissingCommentFileIsUnusableWithTheBox) {
   for (const char* file : {"C:\\PK\\RO.TXT", "C:\\PK\\MISSING.TXT"}) {
     SCOPED_TRACE(file);
     v.app->vars.CommentFile = file;
-    StampComment c = CommentOf("kept");
-    v.Key(13);
-    ASSERT_TRUE(v.Run([&] { comments::ReadCommentFile(*v.app, c); }));
+    StampComment c;
+    ASSERT_TRUE(ReadIntoKept(v, c));
     EXPECT_TRUE(c.Unusable);
     EXPECT_EQ(c.Length, 4);  // the earlier text stays
     EXPECT_TRUE(ShowsDiskErrorBox(v));
@@ -77,9 +84,8 @@ TEST_F(CommentsTest, ACommentFileThatCannotBeReadIsUnusableNotEmpty) {
   v.WriteFile("PK/C.TXT", "the comment");
   v.app->vars.CommentFile = "C:\\PK\\C.TXT";
   v.files.failing = {FileStep::Read};
-  StampComment c = CommentOf("kept");
-  v.Key(13);
-  ASSERT_TRUE(v.Run([&] { comments::ReadCommentFile(*v.app, c); }));
+  StampComment c;
+  ASSERT_TRUE(ReadIntoKept(v, c));
   EXPECT_TRUE(c.Unusable);
   EXPECT_EQ(c.Length, 4);  // the earlier text stays
   EXPECT_TRUE(ShowsDiskErrorBox(v));

@@ -38,11 +38,8 @@ void PrintJob(pc::Printer& p, std::string_view bytes) {
 struct CupsPrinterTest : ::testing::Test {
   vpc::PrivateCupsd cupsd;
   void SetUp() override {
-    std::string why;
-    if (!vpc::PrivateCupsd::Available(why)) GTEST_SKIP() << why;
-    std::string error;
-    ASSERT_TRUE(cupsd.Start(error)) << error;
-    ASSERT_TRUE(cupsd.AddQueue("capture", true, error)) << error;
+    vpc::StartWithCaptureQueue(cupsd);
+    if (IsSkipped() || HasFatalFailure()) return;
     PointCupsAt(cupsd.Server());
   }
   void Tool(std::initializer_list<std::string> argv) {

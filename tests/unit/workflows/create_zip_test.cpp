@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/expect_frame.h"
+#include "support/passing_files.h"
 #include "unit/workflows/workflow_fixture.h"
 #include "workflows/command_tails.h"
 
@@ -11,6 +12,13 @@ namespace {
 
 using vpc::A;
 using wftest::Mode;
+
+// Item 1: Enter marks the first `files` names, and Esc goes back to the menu.
+void MarkWithItemOne(wftest::Pc& p, int files = 1) {
+  p.v.Key('1');
+  for (int i = 0; i < files; ++i) p.v.Key(13);
+  p.v.Key(27);
+}
 
 struct CreateZip : ::testing::Test {
   wftest::Pc p;
@@ -94,9 +102,7 @@ TEST_F(CreateZip, SourceSpecAfterItemOne) {
 }
 
 TEST_F(CreateZip, TheBoxShowsTheSpecAfterItemOne) {
-  p.v.Key('1');
-  p.v.Key(13);
-  p.v.Key(27);
+  MarkWithItemOne(p);
   ASSERT_FALSE(p.CreateZip());
   EXPECT_EQ(SpecShown(), "@LIST.ASC   ");
   EXPECT_EQ(p.v.Attr(23, 13), A(14, 4));
@@ -106,10 +112,7 @@ TEST_F(CreateZip, TheBoxShowsTheSpecAfterItemOne) {
 // item 1 marked.
 TEST_F(CreateZip, MarksOfItemOneSurviveOtherPickerCalls) {
   p.v.WriteFile("zips/old.zip", "x");
-  p.v.Key('1');
-  p.v.Key(13);
-  p.v.Key(13);
-  p.v.Key(27);
+  MarkWithItemOne(p, 2);
   p.v.Ext(wftest::kF6);
   p.v.Key(27);
   p.v.Key(1);  // Ctrl+A: the source directory's names
@@ -124,9 +127,7 @@ TEST_F(CreateZip, MarksOfItemOneSurviveOtherPickerCalls) {
 }
 
 TEST_F(CreateZip, MarksEndWithTheRunThatStarted) {
-  p.v.Key('1');
-  p.v.Key(13);
-  p.v.Key(27);
+  MarkWithItemOne(p);
   p.v.Key('3');
   p.v.Key(' ');
   p.v.Key('3');
@@ -137,9 +138,7 @@ TEST_F(CreateZip, MarksEndWithTheRunThatStarted) {
 
 TEST_F(CreateZip, ARefusedStartKeepsTheSpecAndTheMarks) {
   p.v.children.Give({.starts = false});
-  p.v.Key('1');
-  p.v.Key(13);
-  p.v.Key(27);
+  MarkWithItemOne(p);
   p.v.Key('3');
   p.v.Key(' ');
   ASSERT_FALSE(p.CreateZip());
@@ -148,9 +147,7 @@ TEST_F(CreateZip, ARefusedStartKeepsTheSpecAndTheMarks) {
 
 TEST_F(CreateZip, AListThatCannotBeWrittenRunsNothing) {
   p.v.app->defaults[app::PkzipPath] = "C:\\NOWHERE\\";
-  p.v.Key('1');
-  p.v.Key(13);
-  p.v.Key(27);
+  MarkWithItemOne(p);
   p.v.Key('3');
   ASSERT_FALSE(p.CreateZip());
   EXPECT_TRUE(p.v.children.runs.empty());
@@ -161,9 +158,7 @@ TEST_F(CreateZip, AListThatCannotBeWrittenRunsNothing) {
 
 TEST_F(CreateZip, AfterTheDiskErrorTheMenuComesBackWithItsSpec) {
   p.v.app->defaults[app::PkzipPath] = "C:\\NOWHERE\\";
-  p.v.Key('1');
-  p.v.Key(13);
-  p.v.Key(27);
+  MarkWithItemOne(p);
   p.v.Key('3');
   p.v.Key(' ');
   ASSERT_FALSE(p.CreateZip());
@@ -303,7 +298,7 @@ TEST(CreateZipName, TheNoticeLineIsBlankedWhileTheNameIsTyped) {
 namespace {
 
 // The host's files, except that a write to the response file stops short, as on a full disk.
-class FullDiskForTheList : public pc::HostFiles {
+class FullDiskForTheList final : public support::PassingFiles {
  public:
   pc::DosError Open(const std::string& path, pc::HostOpenMode mode, int& handle) override {
     pc::DosError e = real_.Open(path, mode, handle);
@@ -313,36 +308,8 @@ class FullDiskForTheList : public pc::HostFiles {
   pc::DosError Write(int handle, const void* buf, size_t n, size_t& written) override {
     return real_.Write(handle, buf, handle == listHandle_ ? n / 2 : n, written);
   }
-  pc::DosError List(const std::string& d, pc::HostListing& out) override { return real_.List(d, out); }
-  pc::DosError Stat(const std::string& p, pc::HostEntry& out) override { return real_.Stat(p, out); }
-  pc::DosError Stamp(const std::string& d, pc::DirStamp& out) override { return real_.Stamp(d, out); }
-  pc::DosError Read(int h, void* b, size_t n, size_t& got) override { return real_.Read(h, b, n, got); }
-  pc::DosError Seek(int h, int64_t o, int w, int64_t& pos) override { return real_.Seek(h, o, w, pos); }
-  pc::DosError StatOpen(int h, pc::HostEntry& out) override { return real_.StatOpen(h, out); }
-  pc::DosError SetModTime(int h, const pc::HostTime& t) override { return real_.SetModTime(h, t); }
-  pc::DosError Close(int h) override { return real_.Close(h); }
-  pc::DosError Erase(const std::string& p) override { return real_.Erase(p); }
-  pc::DosError Rename(const std::string& a, const std::string& b) override { return real_.Rename(a, b); }
-  pc::DosError Replace(const std::string& p, std::string_view c, bool own) override {
-    return real_.Replace(p, c, own);
-  }
-  pc::DosError FreeSpace(const std::string& p, uint64_t& bytes) override { return real_.FreeSpace(p, bytes); }
-  pc::DosError RealPathOf(int h, const std::string& p, std::string& out) override {
-    return real_.RealPathOf(h, p, out);
-  }
-  pc::DosError CreateTemporary(const std::string& p, int& h) override { return real_.CreateTemporary(p, h); }
-  pc::DosError Publish(int h, std::string& p) override { return real_.Publish(h, p); }
-  pc::DosError Abandon(int h) override { return real_.Abandon(h); }
-  pc::DosError CopyRange(int f, int t, uint64_t n, uint64_t& c) override { return real_.CopyRange(f, t, n, c); }
-  pc::DosError CopyAttributes(int f, int t) override { return real_.CopyAttributes(f, t); }
-  pc::DosError Sync(int h) override { return real_.Sync(h); }
-  pc::DosError SyncDirectory(const std::string& d) override { return real_.SyncDirectory(d); }
-  pc::DosError RenameReplacing(const std::string& a, const std::string& b) override {
-    return real_.RenameReplacing(a, b);
-  }
 
  private:
-  host::PosixFiles real_;
   int listHandle_ = -1;
 };
 
@@ -352,10 +319,7 @@ TEST(CreateZipFullDisk, AListWrittenShortRunsNothingAndKeepsTheSpec) {
   o.files = &disk;
   wftest::Pc p(o);
   for (const char* n : {"src/a.txt", "src/b.txt"}) p.v.WriteFile(n, "x");
-  p.v.Key('1');
-  p.v.Key(13);
-  p.v.Key(13);
-  p.v.Key(27);
+  MarkWithItemOne(p, 2);
   p.v.Key('3');
   ASSERT_FALSE(p.CreateZip());
   EXPECT_TRUE(p.v.children.runs.empty());
@@ -363,9 +327,7 @@ TEST(CreateZipFullDisk, AListWrittenShortRunsNothingAndKeepsTheSpec) {
 
   wftest::Pc q(o);
   for (const char* n : {"src/a.txt", "src/b.txt"}) q.v.WriteFile(n, "x");
-  q.v.Key('1');
-  q.v.Key(13);
-  q.v.Key(27);
+  MarkWithItemOne(q);
   q.v.Key('3');
   q.v.Key(' ');
   ASSERT_FALSE(q.CreateZip());
