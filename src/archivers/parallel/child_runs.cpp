@@ -1,7 +1,5 @@
 #include "archivers/parallel/child_runs.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -15,10 +13,6 @@ SpawnSpec RunSpec() {
   sigaddset(&spec.defaults, SIGPIPE);
   spec.clearMask = true;
   return spec;
-}
-
-host::Fd OpenHeldOutput(const std::string& path) {
-  return host::Fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
 }
 
 bool StartRun(const std::string& program, const std::vector<std::string>& argv,

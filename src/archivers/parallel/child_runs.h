@@ -20,10 +20,6 @@ using host::SpawnSpec;
 // default state, nothing blocked.
 SpawnSpec RunSpec();
 
-// A new file for a run's stdout and stderr, ours alone. Invalid, with errno, when it
-// cannot be made.
-host::Fd OpenHeldOutput(const std::string& path);
-
 // Starts `run`, in a group of its own when `spec` asks for one or a session; false with the
 // reason when it did not start or cannot be watched.
 bool StartRun(const std::string& program, const std::vector<std::string>& argv,

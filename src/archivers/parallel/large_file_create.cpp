@@ -16,6 +16,7 @@
 #include "archivers/parallel/zip_part_runs.h"
 #include "archivers/session/exit_codes.h"
 #include "archivers/session/session.h"
+#include "host/path_files.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {
@@ -126,7 +127,7 @@ LargeFilesRun CreateWithLargeFiles(const Session& s, const ArchivePath& archive,
         break;
       }
       std::cout << DeflatedNote(done.size, done.packed) << std::endl;
-      ::unlink(part.c_str());
+      host::RemoveFile(part);
       continue;
     }
     std::vector<uint64_t> stretchSizes(sizes.begin() + static_cast<ptrdiff_t>(stretch.begin),
@@ -150,7 +151,7 @@ LargeFilesRun CreateWithLargeFiles(const Session& s, const ArchivePath& archive,
             why = "cannot merge the parts: " + why;
             return false;
           }
-          ::unlink(parts[k].c_str());
+          host::RemoveFile(parts[k]);
           return true;
         });
     if (outcome.interrupted != 0) interrupted = true;

@@ -18,6 +18,7 @@
 #include "archivers/parallel/zip_part_runs.h"
 #include "archivers/session/session.h"
 #include "archivers/session/switches.h"
+#include "host/path_files.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {
@@ -147,7 +148,7 @@ std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
       why = "cannot merge the parts: " + why;
       return false;
     }
-    ::unlink(partPaths[k].c_str());
+    host::RemoveFile(partPaths[k]);
     return true;
   };
   std::vector<std::string> env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Zip);

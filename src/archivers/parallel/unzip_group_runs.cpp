@@ -12,6 +12,7 @@
 #include "archivers/parallel/child_runs.h"
 #include "archivers/parallel/zip_part_runs.h"
 #include "host/fd.h"
+#include "host/path_files.h"
 
 namespace archivers {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 bool StartGroup(const std::string& program, const std::vector<std::string>& env,
                 const std::string& workDir, const GroupJob& job, WatchedChild& run,
                 std::string& error) {
-  const host::Fd out = OpenHeldOutput(job.output);
+  const host::Fd out = host::CreatePrivateFile(job.output);
   if (!out.Valid()) {
     error = std::strerror(errno);
     return false;

@@ -1,6 +1,5 @@
 #include "archivers/parallel/zip_part_runs.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include "archivers/info_zip/child_process.h"
 #include "archivers/parallel/child_runs.h"
 #include "host/fd.h"
+#include "host/path_files.h"
 #include "host/write_all.h"
 
 namespace archivers {
@@ -21,13 +21,13 @@ namespace {
 
 // A held output file, on the screen.
 void ShowFile(const std::string& path) {
-  const host::Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const host::Fd fd = host::OpenToRead(path);
   if (!fd.Valid()) return;
   char buf[65536];
   ssize_t got;
-  while ((got = ::read(fd.get(), buf, sizeof buf)) > 0 || (got < 0 && errno == EINTR)) {
+  while ((got = host::ReadSome(fd.get(), buf, sizeof buf)) > 0) {
     // A screen that went away takes nothing more; the runs still count.
-    if (got > 0) host::WriteAll(1, buf, static_cast<size_t>(got));
+    host::WriteAll(1, buf, static_cast<size_t>(got));
   }
 }
 
@@ -49,7 +49,7 @@ bool StartPart(const std::string& program, const std::vector<std::string>& env, 
   }
   host::Fd out;
   if (!job.heldOutput.empty()) {
-    out = OpenHeldOutput(job.heldOutput);
+    out = host::CreatePrivateFile(job.heldOutput);
     if (!out.Valid()) {
       error = std::strerror(errno);
       return false;
