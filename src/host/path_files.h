@@ -25,6 +25,9 @@ Fd OpenRegularFile(const std::string& path, struct stat& st);
 // What one read gives, a signal between retried: bytes, 0 at the end, -1 with errno.
 ssize_t ReadSome(int fd, void* buf, size_t n);
 
+// `path` names a directory, or a link to one.
+bool IsDirectory(const std::string& path);
+
 // Removes the file `path` names (a link itself, not what it names); false, with errno, when
 // it cannot.
 bool RemoveFile(const std::string& path);
