@@ -7,8 +7,8 @@
 
 namespace host {
 
-Fd CreatePrivateFile(const std::string& path) {
-  return Fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+Fd CreateNewFile(const std::string& path, mode_t mode) {
+  return Fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
 }
 
 Fd OpenToRead(const std::string& path) { return Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
@@ -25,6 +25,19 @@ ssize_t ReadSome(int fd, void* buf, size_t n) {
     if (got < 0 && errno == EINTR) continue;
     return got;
   }
+}
+
+int64_t PositionOf(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
+
+void StartWriteBack(int fd, uint64_t offset, uint64_t n) {
+  ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+}
+
+bool SyncFile(int fd) { return ::fsync(fd) == 0; }
+
+bool CloseWritten(Fd& fd) {
+  const int raw = fd.Release();
+  return raw < 0 || ::close(raw) == 0 || errno == EINTR;
 }
 
 bool IsDirectory(const std::string& path) {

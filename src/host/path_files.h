@@ -5,15 +5,16 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "host/fd.h"
 
 namespace host {
 
-// A new file, ours alone (0600), for writing; invalid, with errno, when something is
-// already there (a link too) or it cannot be made.
-Fd CreatePrivateFile(const std::string& path);
+// A new file for writing, with `mode` less the umask; invalid, with errno, when something
+// is already there (a link too) or it cannot be made.
+Fd CreateNewFile(const std::string& path, mode_t mode);
 
 // `path` opened for reading; invalid, with errno, when it cannot be.
 Fd OpenToRead(const std::string& path);
@@ -24,6 +25,18 @@ Fd OpenRegularFile(const std::string& path, struct stat& st);
 
 // What one read gives, a signal between retried: bytes, 0 at the end, -1 with errno.
 ssize_t ReadSome(int fd, void* buf, size_t n);
+
+// Where the next write to fd lands; -1 with errno.
+int64_t PositionOf(int fd);
+// Starts the disk on n bytes from `offset` without waiting for them, so that a later
+// SyncFile waits for less.
+void StartWriteBack(int fd, uint64_t offset, uint64_t n);
+// The file's data and size on the disk; false, with errno, when a write failed.
+bool SyncFile(int fd);
+// Closes a file that was written; false, with errno, when close reports an error (a
+// delayed write error shows there). An interrupted close is none: Linux has released the
+// descriptor by then.
+bool CloseWritten(Fd& fd);
 
 // `path` names a directory, or a link to one.
 bool IsDirectory(const std::string& path);

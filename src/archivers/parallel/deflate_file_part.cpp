@@ -95,7 +95,7 @@ FilePart DeflateFileToPart(const std::string& hostPath, const std::string& store
     part.error = "cannot read " + hostPath;
     return part;
   }
-  host::Fd out = host::CreatePrivateFile(partPath);
+  host::Fd out = host::CreateNewFile(partPath, 0600);
   if (!out.Valid()) {
     part.error = "cannot create " + partPath + ": " + std::strerror(errno);
     return part;

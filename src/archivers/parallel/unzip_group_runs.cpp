@@ -20,7 +20,7 @@ namespace {
 bool StartGroup(const std::string& program, const std::vector<std::string>& env,
                 const std::string& workDir, const GroupJob& job, WatchedChild& run,
                 std::string& error) {
-  const host::Fd out = host::CreatePrivateFile(job.output);
+  const host::Fd out = host::CreateNewFile(job.output, 0600);
   if (!out.Valid()) {
     error = std::strerror(errno);
     return false;

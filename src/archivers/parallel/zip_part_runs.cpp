@@ -49,7 +49,7 @@ bool StartPart(const std::string& program, const std::vector<std::string>& env, 
   }
   host::Fd out;
   if (!job.heldOutput.empty()) {
-    out = host::CreatePrivateFile(job.heldOutput);
+    out = host::CreateNewFile(job.heldOutput, 0600);
     if (!out.Valid()) {
       error = std::strerror(errno);
       return false;

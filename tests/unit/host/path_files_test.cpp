@@ -33,22 +33,22 @@ TEST(PathFiles, OpenRegularFileTakesARegularFileAndNothingThroughALink) {
   }
 }
 
-TEST(PathFiles, CreatePrivateFileIsOursAloneAndReplacesNothing) {
+TEST(PathFiles, CreateNewFileReplacesNothing) {
   support::TempDir dir("path-files");
   {
-    const host::Fd made = host::CreatePrivateFile(dir / "new");
+    const host::Fd made = host::CreateNewFile(dir / "new", 0600);
     ASSERT_TRUE(made.Valid());
     struct stat st {};
     ASSERT_EQ(fstat(made.get(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
   }
   dir.File("kept", "kept");
-  EXPECT_FALSE(host::CreatePrivateFile(dir / "kept").Valid());
+  EXPECT_FALSE(host::CreateNewFile(dir / "kept", 0600).Valid());
   EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(dir.Read("kept"), "kept");
   // Not through a link either, even one that leads nowhere yet.
   ASSERT_EQ(symlink((dir / "target").c_str(), (dir / "dangling").c_str()), 0);
-  EXPECT_FALSE(host::CreatePrivateFile(dir / "dangling").Valid());
+  EXPECT_FALSE(host::CreateNewFile(dir / "dangling", 0600).Valid());
   EXPECT_FALSE(dir.Exists("target"));
 
   EXPECT_TRUE(host::RemoveFile(dir / "dangling"));  // the link itself
