@@ -12,14 +12,6 @@
 namespace host {
 namespace {
 
-std::vector<char*> CStrings(const std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  out.reserve(strings.size() + 1);
-  for (const std::string& s : strings) out.push_back(const_cast<char*>(s.c_str()));
-  out.push_back(nullptr);
-  return out;
-}
-
 class SpawnSetup {
  public:
   SpawnSetup() {
@@ -77,8 +69,18 @@ int Spawn(const std::string& program, const std::vector<std::string>& argv,
   const int rc =
       ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, args.data(), envp.data());
   if (rc != 0) return rc;
-  pidFd.Reset(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  pidFd = PidFdOf(pid);
   return 0;
+}
+
+Fd PidFdOf(pid_t pid) { return Fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))); }
+
+std::vector<char*> CStrings(const std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  out.reserve(strings.size() + 1);
+  for (const std::string& s : strings) out.push_back(const_cast<char*>(s.c_str()));
+  out.push_back(nullptr);
+  return out;
 }
 
 void FeedSome(Fd& in, std::string_view data, size_t& fed) {

@@ -36,6 +36,14 @@ int Spawn(const std::string& program, const std::vector<std::string>& argv,
 // closes it once all is written or the child stopped reading (EPIPE: its exit says why).
 void FeedSome(Fd& in, std::string_view data, size_t& fed);
 
+// A descriptor that polls readable once the child `pid` has ended; invalid where the kernel
+// has none to give.
+Fd PidFdOf(pid_t pid);
+
+// The strings as the argv or envp of an exec: pointers into them, then a null. They must
+// outlive the result.
+std::vector<char*> CStrings(const std::vector<std::string>& strings);
+
 // Sends `sig` to a child that Spawn started, and to its whole process group when it has
 // one of its own, so that what it started goes too. Only while it is not yet reaped: till
 // then its pid and its group's id are not anyone else's.
