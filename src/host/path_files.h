@@ -40,6 +40,16 @@ bool CloseWritten(Fd& fd);
 
 // `path` names a directory, or a link to one.
 bool IsDirectory(const std::string& path);
+// What stat and lstat say of `path`: false, with errno, when they cannot.
+bool StatOf(const std::string& path, struct stat& st);
+bool LinkStatOf(const std::string& path, struct stat& st);
+
+// A new directory with `mode` less the umask; false, with errno, when it cannot be made.
+bool MakeDirectory(const std::string& path, mode_t mode);
+// Removes an empty directory; false, with errno, when it cannot.
+bool RemoveDirectory(const std::string& path);
+// Gives `path` (through a link) the permission bits, access and modification times of `st`.
+void CopyModeAndTimes(const struct stat& st, const std::string& path);
 
 // Removes the file `path` names (a link itself, not what it names); false, with errno, when
 // it cannot.

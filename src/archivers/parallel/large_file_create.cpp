@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -76,7 +75,7 @@ std::vector<bool> FilesForBlocks(const std::vector<std::string>& names,
     if (sizes[i] < kBlockDeflateMinBytes || sizes[i] == kOddSize) continue;
     struct stat st {};
     // A link is zip's to follow or store as it is told.
-    if (::lstat(hostPaths[i].c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (!host::LinkStatOf(hostPaths[i], st) || !S_ISREG(st.st_mode)) continue;
     blocks[i] = !StoredNameAsZip(names[i], junkPaths).empty();
   }
   return blocks;

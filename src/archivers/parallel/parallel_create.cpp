@@ -1,7 +1,6 @@
 #include "archivers/parallel/parallel_create.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -44,7 +43,7 @@ bool SizesOf(const std::vector<std::string>& hostPaths, std::vector<uint64_t>& s
   total = 0;
   for (const std::string& path : hostPaths) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;  // zip will say what is wrong with it
+    if (!host::StatOf(path, st)) return false;  // zip will say what is wrong with it
     sizes.push_back(static_cast<uint64_t>(st.st_size));
     total += sizes.back();
   }
