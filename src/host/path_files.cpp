@@ -45,6 +45,11 @@ bool IsDirectory(const std::string& path) {
   return StatOf(path, st) && S_ISDIR(st.st_mode);
 }
 
+bool IsExecutableFile(const std::string& path) {
+  struct stat st {};
+  return StatOf(path, st) && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
 bool StatOf(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
 
 bool LinkStatOf(const std::string& path, struct stat& st) {

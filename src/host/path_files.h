@@ -40,6 +40,8 @@ bool CloseWritten(Fd& fd);
 
 // `path` names a directory, or a link to one.
 bool IsDirectory(const std::string& path);
+// `path` names a regular file, or a link to one, that we may run.
+bool IsExecutableFile(const std::string& path);
 // What stat and lstat say of `path`: false, with errno, when they cannot.
 bool StatOf(const std::string& path, struct stat& st);
 bool LinkStatOf(const std::string& path, struct stat& st);

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "host/child_wait.h"
 #include "host/fd.h"
 #include "host/monotonic_clock.h"
+#include "host/path_files.h"
 #include "host/write_all.h"
 
 namespace archivers {
@@ -142,10 +142,10 @@ ToolResult RunTool(const ToolRun& run) {
   auto relayNow = [&] {
     std::vector<char> buf(size_t{1} << 16);
     while (outRead.get() >= 0) {
-      const ssize_t got = ::read(outRead.get(), buf.data(), buf.size());
+      const ssize_t got = host::ReadSome(outRead.get(), buf.data(), buf.size());
       if (got > 0) {
         show(buf.data(), static_cast<size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
+      } else {
         if (got == 0 || errno != EAGAIN) outRead.Close();  // the child's end has gone
         break;
       }
@@ -202,7 +202,7 @@ ToolResult RunTool(const ToolRun& run) {
       return;
     }
     char buf[16384];
-    const ssize_t got = ::read(outRead.get(), buf, sizeof buf);
+    const ssize_t got = host::ReadSome(outRead.get(), buf, sizeof buf);
     if (got > 0) {
       const size_t g = static_cast<size_t>(got);
       if (run.lineLimit > 0) lines += CountLines({buf, g}, lineBytes);
@@ -220,7 +220,7 @@ ToolResult RunTool(const ToolRun& run) {
           show(text.data(), text.size());
         }
       }
-    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+    } else if (got == 0 || errno != EAGAIN) {
       outRead.Close();
     }
   };
@@ -257,11 +257,7 @@ std::optional<std::string> FindOnPath(std::string_view name, const char* pathVar
     if (dir.empty() || dir[0] != '/') continue;
     if (dir.back() != '/') dir.push_back('/');
     const std::string candidate = dir + std::string(name);
-    struct stat st {};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
+    if (host::IsExecutableFile(candidate)) return candidate;
   }
   return std::nullopt;
 }

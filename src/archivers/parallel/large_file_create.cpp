@@ -1,6 +1,5 @@
 #include "archivers/parallel/large_file_create.h"
 
-#include <poll.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -43,8 +42,7 @@ std::vector<Stretch> StretchesOf(const std::vector<bool>& blocks) {
 }
 
 bool SignalWaiting(HeldSignals& signals) {
-  pollfd p{signals.fd(), POLLIN, 0};
-  return ::poll(&p, 1, 0) > 0 && signals.Take() != 0;
+  return signals.Waiting() && signals.Take() != 0;
 }
 
 }  // namespace
