@@ -26,4 +26,8 @@ bool MakePipe(Fd& readEnd, Fd& writeEnd, int extraFlags) {
   return true;
 }
 
+void SetNonBlocking(int fd) { ::fcntl(fd, F_SETFL, O_NONBLOCK); }
+
+void GrowPipe(int fd, int bytes) { ::fcntl(fd, F_SETPIPE_SZ, bytes); }
+
 }  // namespace host

@@ -34,4 +34,10 @@ class Fd {
 // A pipe whose two ends are close-on-exec; extraFlags go to pipe2 as well.
 bool MakePipe(Fd& readEnd, Fd& writeEnd, int extraFlags = 0);
 
+// Reads and writes on fd return at once (EAGAIN) where they would wait; only for a
+// descriptor that is ours alone, since the flag is shared with every copy of it.
+void SetNonBlocking(int fd);
+// Asks for a pipe that holds `bytes`; where the system allows less, it keeps its size.
+void GrowPipe(int fd, int bytes);
+
 }  // namespace host

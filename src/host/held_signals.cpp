@@ -1,5 +1,6 @@
 #include "host/held_signals.h"
 
+#include <poll.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -32,6 +33,11 @@ HeldSignals::~HeldSignals() {
     ::raise(taken_);
   }
   ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+}
+
+bool HeldSignals::Waiting() const {
+  pollfd p{fd_, POLLIN, 0};
+  return fd_ >= 0 && ::poll(&p, 1, 0) > 0;
 }
 
 int HeldSignals::Take() {

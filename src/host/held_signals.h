@@ -18,6 +18,9 @@ class HeldSignals {
   HeldSignals& operator=(const HeldSignals&) = delete;
 
   int fd() const { return fd_; }
+  // A signal waits on `fd` to be taken; asked without taking it, and cheap enough to ask
+  // between any two pieces of work.
+  bool Waiting() const;
   // The signal that arrived, or 0; it stays taken.
   int Take();
   int taken() const { return taken_; }

@@ -5,7 +5,6 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "host/child_screen.h"
+#include "host/child_spawn.h"
 #include "host/fd.h"
 #include "host/monotonic_clock.h"
 #include "host/password_handoff.h"
@@ -132,12 +132,8 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
     if (!passwordRead.Valid()) return false;
     envStrings.push_back(std::string(kPasswordFdVariable) + "=" + std::to_string(passwordRead.get()));
   }
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<char*> argv = CStrings(args);
+  std::vector<char*> envp = CStrings(envStrings);
 
   int masterFd = -1, slaveFd = -1;
   winsize ws{};
@@ -169,14 +165,14 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
   } while (got < 0 && errno == EINTR);
   statusRead.Close();
   if (got > 0) {
-    waitpid(pid, nullptr, 0);
+    WaitForExit(pid);
     console_.ChildEnded();
     return false;
   }
   const int master = masterFd;
 
   ChildScreen screen(video, attr);
-  Fd pidEnd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+  Fd pidEnd = PidFdOf(pid);
   const int pidfd = pidEnd.get();
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   bool exited = false, masterOpen = true;
@@ -211,7 +207,7 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
     if (fds[2].revents & POLLIN) console_.OnWake();
     if (fds[2].revents & (POLLHUP | POLLERR)) wakeFd = -1;
     if (pidfd < 0 || (fds[3].revents & POLLIN)) {
-      if (waitpid(pid, &wstatus, WNOHANG) == pid) exited = true;
+      if (ReapIfEnded(pid, wstatus)) exited = true;
     }
     int64_t now = MonotonicMs();
     if (screen.Changed() && now - lastShow >= kShowIntervalMs) {
@@ -227,7 +223,7 @@ bool PtyChildRunner::Run(const pc::ChildRun& run, pc::VideoMemory& video, uint8_
     screen.Feed(buf, static_cast<size_t>(r));
   }
   screen.EndOfOutput();
-  if (!exited) waitpid(pid, &wstatus, 0);
+  if (!exited) wstatus = WaitForExit(pid);
   pidEnd.Close();
   masterEnd.Close();
   screen.CopyOut();

@@ -1,9 +1,7 @@
 #include "archivers/info_zip/child_process.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,20 +13,24 @@
 #include <utility>
 #include <vector>
 
-#include "archivers/info_zip/child_wait.h"
 #include "archivers/info_zip/shown_lines.h"
-#include "archivers/info_zip/spawn.h"
 #include "archivers/info_zip/visible_controls.h"
+#include "host/child_spawn.h"
+#include "host/child_wait.h"
 #include "host/fd.h"
 #include "host/monotonic_clock.h"
+#include "host/path_files.h"
 #include "host/write_all.h"
 
 namespace archivers {
 namespace {
 
+using host::WatchedChild;
+using host::ChildWait;
 using host::Fd;
 using host::MakePipe;
 using host::MonotonicMs;
+using host::SignalChild;
 using host::WriteAll;  // a terminal that went away does not change the child's result
 
 // Relayed output is passed on at most this long after its first byte came. Until then the
@@ -38,13 +40,6 @@ using host::WriteAll;  // a terminal that went away does not change the child's 
 constexpr int64_t kRelayHoldMs = 20;
 // A child that writes a line per file writes well below this in the time output is held.
 constexpr int kRelayPipeBytes = 1 << 20;
-
-int WaitStatus(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
 
 // The lines `text` ends, a run of kLongLine bytes without a line break counting as one;
 // `open` carries the bytes of the line not yet ended from one piece to the next.
@@ -71,7 +66,7 @@ ToolResult RunTool(const ToolRun& run) {
     return result;
   }
   Fd inRead, inWrite, outRead, outWrite;
-  SpawnSpec spec;
+  host::SpawnSpec spec;
   spec.workDir = run.workDir;
   spec.newSession = run.detachTerminal;
   // A child on our terminal stays in its foreground group, so that it may read and write
@@ -108,9 +103,9 @@ ToolResult RunTool(const ToolRun& run) {
   spec.mask = &held.before();
 
   std::fflush(nullptr);
-  std::vector<ChildRun> runs(1);
-  ChildRun& child = runs[0];
-  const int rc = Spawn(run.program, run.argv, run.env, spec, child.pid, child.pidFd);
+  std::vector<WatchedChild> runs(1);
+  WatchedChild& child = runs[0];
+  const int rc = host::Spawn(run.program, run.argv, run.env, spec, child.pid, child.pidFd);
   inRead.Close();
   outWrite.Close();
   if (rc != 0) {
@@ -121,15 +116,15 @@ ToolResult RunTool(const ToolRun& run) {
   child.ownGroup = ownGroup;
   const pid_t pid = child.pid;
 
-  if (inWrite.get() >= 0) ::fcntl(inWrite.get(), F_SETFL, O_NONBLOCK);
+  if (inWrite.Valid()) host::SetNonBlocking(inWrite.get());
   child.in = std::move(inWrite);
   child.feed = run.feed;
   ShownLines shown(run.hiddenLines);
   const bool relay = run.output == ToolRun::Output::Relay;
   if (relay) {
-    ::fcntl(outRead.get(), F_SETFL, O_NONBLOCK);
+    host::SetNonBlocking(outRead.get());
     // Where the system allows less, a fast child only waits for us now and then.
-    ::fcntl(outRead.get(), F_SETPIPE_SZ, kRelayPipeBytes);
+    host::GrowPipe(outRead.get(), kRelayPipeBytes);
   }
   int64_t flushAt = -1;  // Relay: when what the pipe holds is passed on
   // On a terminal, names and comments in the child's lines must not act as controls.
@@ -147,10 +142,10 @@ ToolResult RunTool(const ToolRun& run) {
   auto relayNow = [&] {
     std::vector<char> buf(size_t{1} << 16);
     while (outRead.get() >= 0) {
-      const ssize_t got = ::read(outRead.get(), buf.data(), buf.size());
+      const ssize_t got = host::ReadSome(outRead.get(), buf.data(), buf.size());
       if (got > 0) {
         show(buf.data(), static_cast<size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
+      } else {
         if (got == 0 || errno != EAGAIN) outRead.Close();  // the child's end has gone
         break;
       }
@@ -165,11 +160,12 @@ ToolResult RunTool(const ToolRun& run) {
   // SIGTERM first (or the signal that came to us): zip then removes its temporary files;
   // SIGKILL if it will not go. Without a pidfd (old kernels) the wait ends when the pipes
   // close; a time limit then only holds while the child keeps a pipe open.
-  ChildWait wait(runs);
+  ChildWait wait(runs, kStopGraceMs);
   wait.signals = &held;
   wait.signalOverStop = true;
   wait.deadline = run.timeLimitMs > 0 ? MonotonicMs() + run.timeLimitMs : -1;
   wait.withinBound = run.withinBound;
+  wait.boundCheckMs = kBoundCheckMs;
   wait.interruptedBy = [&](int sig) { result.interrupted = sig; };
   wait.timeLimitPassed = [&] { result.timedOut = true; };
   wait.outOfBound = [&] { result.outOfBound = true; };
@@ -206,7 +202,7 @@ ToolResult RunTool(const ToolRun& run) {
       return;
     }
     char buf[16384];
-    const ssize_t got = ::read(outRead.get(), buf, sizeof buf);
+    const ssize_t got = host::ReadSome(outRead.get(), buf, sizeof buf);
     if (got > 0) {
       const size_t g = static_cast<size_t>(got);
       if (run.lineLimit > 0) lines += CountLines({buf, g}, lineBytes);
@@ -224,7 +220,7 @@ ToolResult RunTool(const ToolRun& run) {
           show(text.data(), text.size());
         }
       }
-    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+    } else if (got == 0 || errno != EAGAIN) {
       outRead.Close();
     }
   };
@@ -241,7 +237,7 @@ ToolResult RunTool(const ToolRun& run) {
     WriteAll(1, rest.data(), rest.size());
   }
   if (wait.stopping() && ownGroup) SignalChild(pid, true, SIGKILL);
-  const int status = WaitStatus(pid);
+  const int status = host::WaitForExit(pid);
   if (WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
@@ -261,11 +257,7 @@ std::optional<std::string> FindOnPath(std::string_view name, const char* pathVar
     if (dir.empty() || dir[0] != '/') continue;
     if (dir.back() != '/') dir.push_back('/');
     const std::string candidate = dir + std::string(name);
-    struct stat st {};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
+    if (host::IsExecutableFile(candidate)) return candidate;
   }
   return std::nullopt;
 }

@@ -48,6 +48,9 @@ struct ToolRun {
 
 inline constexpr size_t kLongLine = 4096;
 inline constexpr int64_t kBoundCheckMs = 10;
+// How long a child that was asked to stop (SIGTERM, or a signal passed on) has before
+// SIGKILL: zip removes its temporary files in that time.
+inline constexpr int64_t kStopGraceMs = 2000;
 
 struct ToolResult {
   bool started = false;

@@ -2,16 +2,16 @@
 // unzip reads its archive argument as a wildcard pattern and has no way to escape one:
 // "w[1].zip" opens w1.zip. An archive whose name holds a wildcard character is handed
 // over through a symbolic link with a plain name in a private temporary directory.
+#include <optional>
 #include <string>
+
+#include "host/private_link.h"
 
 namespace archivers {
 
 class UnzipName {
  public:
   explicit UnzipName(const std::string& hostPath);
-  UnzipName(const UnzipName&) = delete;
-  UnzipName& operator=(const UnzipName&) = delete;
-  ~UnzipName();
 
   // False when the link could not be made.
   bool ok() const { return !arg_.empty(); }
@@ -19,8 +19,8 @@ class UnzipName {
   const std::string& arg() const { return arg_; }
 
  private:
+  std::optional<host::PrivateLink> link_;
   std::string arg_;
-  std::string tempDir_;
 };
 
 }  // namespace archivers

@@ -1,10 +1,8 @@
 #include "archivers/info_zip/utf8_names.h"
 
 #include <locale.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include "host/path_files.h"
 
 namespace archivers {
 namespace {
@@ -20,34 +18,15 @@ bool Installed(const char* name) {
   return true;
 }
 
-bool IsDirectory(const char* path) {
-  struct stat st {};
-  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 Utf8Names::Utf8Names() {
   if (Installed(kZipLocale)) return;
   const char* source = nullptr;
   for (const char* d : kCUtf8Dirs) {
-    if (IsDirectory(d)) source = d;
+    if (host::IsDirectory(d)) source = d;
   }
-  if (!source) return;
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/velmore-locale-XXXXXX";
-  if (!::mkdtemp(dir.data())) return;
-  if (::symlink(source, (dir + "/" + kZipLocale).c_str()) != 0) {
-    ::rmdir(dir.c_str());
-    return;
-  }
-  dir_ = dir;
-}
-
-Utf8Names::~Utf8Names() {
-  if (dir_.empty()) return;
-  ::unlink((dir_ + "/" + kZipLocale).c_str());
-  ::rmdir(dir_.c_str());
+  if (source) locale_.emplace(source, kZipLocale, "velmore-locale");
 }
 
 void ExtractNamesAsStored(std::vector<std::string>& env) {
@@ -58,11 +37,11 @@ void ExtractNamesAsStored(std::vector<std::string>& env) {
 }
 
 void Utf8Names::AddTo(std::vector<std::string>& env) const {
-  if (dir_.empty()) return;
+  if (!locale_ || locale_->dir().empty()) return;
   for (auto it = env.begin(); it != env.end();) {
     it = it->rfind("LOCPATH=", 0) == 0 ? env.erase(it) : it + 1;
   }
-  env.push_back("LOCPATH=" + dir_);
+  env.push_back("LOCPATH=" + locale_->dir());
 }
 
 }  // namespace archivers

@@ -4,8 +4,11 @@
 // installed it stores every name as bytes of no known encoding. The locale every system
 // has, C.UTF-8, serves under that name: a private directory holds it as en_US.UTF-8, and
 // zip finds it there through LOCPATH. A name that is not valid UTF-8 keeps its bytes.
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "host/private_link.h"
 
 namespace archivers {
 
@@ -16,15 +19,12 @@ void ExtractNamesAsStored(std::vector<std::string>& env);
 class Utf8Names {
  public:
   Utf8Names();  // makes the directory when the system lacks the locale
-  ~Utf8Names();
-  Utf8Names(const Utf8Names&) = delete;
-  Utf8Names& operator=(const Utf8Names&) = delete;
 
   // LOCPATH for zip's environment, when the directory was needed and made.
   void AddTo(std::vector<std::string>& env) const;
 
  private:
-  std::string dir_;
+  std::optional<host::PrivateLink> locale_;
 };
 
 }  // namespace archivers

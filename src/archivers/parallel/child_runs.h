@@ -7,31 +7,30 @@
 #include <string>
 #include <vector>
 
-#include "archivers/info_zip/child_wait.h"
-#include "archivers/info_zip/spawn.h"
+#include "host/child_spawn.h"
+#include "host/child_wait.h"
 #include "host/fd.h"
 
 namespace archivers {
+
+using host::WatchedChild;
+using host::SpawnSpec;
 
 // What a run gets from us: the held signals and SIGPIPE (which we ignore) in their
 // default state, nothing blocked.
 SpawnSpec RunSpec();
 
-// A new file for a run's stdout and stderr, ours alone. Invalid, with errno, when it
-// cannot be made.
-host::Fd OpenHeldOutput(const std::string& path);
-
 // Starts `run`, in a group of its own when `spec` asks for one or a session; false with the
 // reason when it did not start or cannot be watched.
 bool StartRun(const std::string& program, const std::vector<std::string>& argv,
-              const std::vector<std::string>& env, const SpawnSpec& spec, ChildRun& run,
+              const std::vector<std::string>& env, const SpawnSpec& spec, WatchedChild& run,
               std::string& error);
 
 // The status of a run whose pidfd said it ended; false when it has not yet. Once the runs
 // are being stopped, what a run in a group of its own started goes with it.
-bool Reap(ChildRun& run, bool stopping, int& status);
+bool Reap(WatchedChild& run, bool stopping, int& status);
 
 // Every run still going killed and reaped, every pidfd closed.
-void KillAndReapRest(std::vector<ChildRun>& runs);
+void KillAndReapRest(std::vector<WatchedChild>& runs);
 
 }  // namespace archivers

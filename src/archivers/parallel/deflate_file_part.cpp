@@ -1,15 +1,14 @@
 #include "archivers/parallel/deflate_file_part.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "archivers/zip_file_entry.h"
 #include "host/fd.h"
+#include "host/path_files.h"
 #include "host/write_all.h"
 
 namespace archivers {
@@ -19,16 +18,8 @@ bool WriteAllOf(int fd, std::string_view bytes) {
   return host::WriteAll(fd, bytes.data(), bytes.size()) == bytes.size();
 }
 
-bool WriteAt(int fd, uint64_t at, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t w =
-        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    done += static_cast<size_t>(w);
-  }
-  return true;
+bool WriteAllAt(int fd, uint64_t at, std::string_view bytes) {
+  return host::WriteAllAt(fd, at, bytes.data(), bytes.size()) == bytes.size();
 }
 
 FileEntryFacts FactsOf(const struct stat& st, const std::string& storedName, int level) {
@@ -95,23 +86,27 @@ FilePart DeflateFileToPart(const std::string& hostPath, const std::string& store
   FilePart part;
   auto fail = [&](const std::string& why) {
     part.error = why;
-    ::unlink(partPath.c_str());
+    host::RemoveFile(partPath);
     return part;
   };
-  host::Fd in(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   struct stat st {};
-  if (!in.Valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  const host::Fd in = host::OpenRegularFile(hostPath, st);
+  if (!in.Valid()) {
     part.error = "cannot read " + hostPath;
     return part;
   }
-  host::Fd out(::open(partPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  host::Fd out = host::CreateNewFile(partPath, 0600);
   if (!out.Valid()) {
     part.error = "cannot create " + partPath + ": " + std::strerror(errno);
     return part;
   }
   FileEntryFacts facts = FactsOf(st, storedName, level);
-  const size_t headerBytes = FileLocalHeader(facts).size();
-  if (::lseek(out.get(), static_cast<off_t>(headerBytes), SEEK_SET) < 0) return fail("cannot seek");
+  // Held in place till the sizes and the CRC are known; as long as the one that replaces it.
+  const std::string placeholder = FileLocalHeader(facts);
+  const size_t headerBytes = placeholder.size();
+  if (!WriteAllOf(out.get(), placeholder)) {
+    return fail("cannot write " + partPath + ": " + std::strerror(errno));
+  }
 
   const int inFd = in.get();
   const int outFd = out.get();
@@ -119,13 +114,7 @@ FilePart DeflateFileToPart(const std::string& hostPath, const std::string& store
   options.threads = threads;
   options.level = level;
   const BlockDeflateResult r = DeflateInBlocks(
-      [inFd](char* buf, size_t n) -> long long {
-        for (;;) {
-          const ssize_t got = ::read(inFd, buf, n);
-          if (got < 0 && errno == EINTR) continue;
-          return got;
-        }
-      },
+      [inFd](char* buf, size_t n) -> long long { return host::ReadSome(inFd, buf, n); },
       [outFd](std::string_view bytes) { return WriteAllOf(outFd, bytes); }, options, stop);
   if (r.stopped) {
     part.stopped = true;
@@ -142,7 +131,7 @@ FilePart DeflateFileToPart(const std::string& hostPath, const std::string& store
   facts.text = r.text;
   const std::string central = FileCentralEntry(facts, 0);
   const uint64_t dirAt = headerBytes + r.packed;
-  if (!WriteAt(outFd, 0, FileLocalHeader(facts)) ||
+  if (!WriteAllAt(outFd, 0, FileLocalHeader(facts)) ||
       !WriteAllOf(outFd, central + EndRecords(1, central.size(), dirAt)) || !out.Close()) {
     return fail("cannot write " + partPath + ": " + std::strerror(errno));
   }

@@ -1,8 +1,6 @@
 #include "archivers/parallel/large_file_create.h"
 
-#include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -16,6 +14,7 @@
 #include "archivers/parallel/zip_part_runs.h"
 #include "archivers/session/exit_codes.h"
 #include "archivers/session/session.h"
+#include "host/path_files.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {
@@ -43,8 +42,7 @@ std::vector<Stretch> StretchesOf(const std::vector<bool>& blocks) {
 }
 
 bool SignalWaiting(HeldSignals& signals) {
-  pollfd p{signals.fd(), POLLIN, 0};
-  return ::poll(&p, 1, 0) > 0 && signals.Take() != 0;
+  return signals.Waiting() && signals.Take() != 0;
 }
 
 }  // namespace
@@ -75,7 +73,7 @@ std::vector<bool> FilesForBlocks(const std::vector<std::string>& names,
     if (sizes[i] < kBlockDeflateMinBytes || sizes[i] == kOddSize) continue;
     struct stat st {};
     // A link is zip's to follow or store as it is told.
-    if (::lstat(hostPaths[i].c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (!host::LinkStatOf(hostPaths[i], st) || !S_ISREG(st.st_mode)) continue;
     blocks[i] = !StoredNameAsZip(names[i], junkPaths).empty();
   }
   return blocks;
@@ -126,7 +124,7 @@ LargeFilesRun CreateWithLargeFiles(const Session& s, const ArchivePath& archive,
         break;
       }
       std::cout << DeflatedNote(done.size, done.packed) << std::endl;
-      ::unlink(part.c_str());
+      host::RemoveFile(part);
       continue;
     }
     std::vector<uint64_t> stretchSizes(sizes.begin() + static_cast<ptrdiff_t>(stretch.begin),
@@ -150,7 +148,7 @@ LargeFilesRun CreateWithLargeFiles(const Session& s, const ArchivePath& archive,
             why = "cannot merge the parts: " + why;
             return false;
           }
-          ::unlink(parts[k].c_str());
+          host::RemoveFile(parts[k]);
           return true;
         });
     if (outcome.interrupted != 0) interrupted = true;

@@ -1,7 +1,6 @@
 #include "archivers/parallel/parallel_create.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +17,7 @@
 #include "archivers/parallel/zip_part_runs.h"
 #include "archivers/session/session.h"
 #include "archivers/session/switches.h"
+#include "host/path_files.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {
@@ -43,7 +43,7 @@ bool SizesOf(const std::vector<std::string>& hostPaths, std::vector<uint64_t>& s
   total = 0;
   for (const std::string& path : hostPaths) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;  // zip will say what is wrong with it
+    if (!host::StatOf(path, st)) return false;  // zip will say what is wrong with it
     sizes.push_back(static_cast<uint64_t>(st.st_size));
     total += sizes.back();
   }
@@ -147,7 +147,7 @@ std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
       why = "cannot merge the parts: " + why;
       return false;
     }
-    ::unlink(partPaths[k].c_str());
+    host::RemoveFile(partPaths[k]);
     return true;
   };
   std::vector<std::string> env = ChildEnvironment(s.environment, s.Password(), PasswordFor::Zip);

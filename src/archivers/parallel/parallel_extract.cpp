@@ -1,6 +1,5 @@
 #include "archivers/parallel/parallel_extract.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include "archivers/parallel/zip_part_runs.h"
 #include "archivers/session/exit_codes.h"
 #include "archivers/session/session.h"
+#include "host/path_files.h"
 
 namespace archivers {
 namespace {
@@ -68,7 +68,7 @@ std::string ReadWhole(const std::string& path) {
 struct MadeDirs {
   std::vector<std::string> paths;
   void Undo() {
-    for (auto it = paths.rbegin(); it != paths.rend(); ++it) ::rmdir(it->c_str());
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it) host::RemoveDirectory(*it);
     paths.clear();
   }
 };
@@ -138,7 +138,7 @@ GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const 
       const std::string dir = name.substr(0, slash + 1);
       if (there.count(dir) != 0) continue;
       struct stat st {};
-      const bool exists = ::lstat((target + "/" + dir).c_str(), &st) == 0;
+      const bool exists = host::LinkStatOf(target + "/" + dir, st);
       if (exists && !S_ISDIR(st.st_mode)) return result;  // unzip's to complain about
       // One unzip announces a directory entry it comes to before anything inside it.
       if (!exists && dir == name) announced.insert(dir);
@@ -148,14 +148,14 @@ GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const 
     // Without -o a file already there would be asked about.
     if (!overwrite && name.back() != '/') {
       struct stat st {};
-      if (::lstat((target + "/" + name).c_str(), &st) == 0 || errno != ENOENT) return result;
+      if (host::LinkStatOf(target + "/" + name, st) || errno != ENOENT) return result;
     }
   }
   MadeDirs made;
   for (const std::string& dir : dirs) {
     if (there[dir]) continue;
     const std::string path = target + "/" + dir;
-    if (::mkdir(path.c_str(), 0777) != 0) {
+    if (!host::MakeDirectory(path, 0777)) {
       made.Undo();
       return result;
     }
@@ -190,17 +190,14 @@ GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const 
   // its end, by its own rules, which an unzip of them alone into the scratch applies.
   if (outcome.allRan && !announced.empty()) {
     const std::string dirsOut = work->File("dirs");
-    ::mkdir(dirsOut.c_str(), 0700);
+    host::MakeDirectory(dirsOut, 0700);
     const GroupsOutcome attributes = RunUnzipGroups(
         unzip, env, dirsOut, {{{"unzip", "-qq", archiveArg, "*/"}, work->File("dirs.out")}},
         signals, [](size_t) {});
     for (const std::string& dir : announced) {
       struct stat st {};
-      if (attributes.interrupted != 0 || ::lstat((dirsOut + "/" + dir).c_str(), &st) != 0) break;
-      const std::string path = target + "/" + dir;
-      ::chmod(path.c_str(), st.st_mode & 07777);
-      const timespec times[2] = {st.st_atim, st.st_mtim};
-      ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+      if (attributes.interrupted != 0 || !host::LinkStatOf(dirsOut + "/" + dir, st)) break;
+      host::CopyModeAndTimes(st, target + "/" + dir);
     }
     if (attributes.interrupted != 0) outcome.interrupted = attributes.interrupted;
   }

@@ -8,17 +8,19 @@
 #include <cstring>
 #include <utility>
 
+#include "archivers/info_zip/child_process.h"
 #include "archivers/parallel/child_runs.h"
 #include "archivers/parallel/zip_part_runs.h"
 #include "host/fd.h"
+#include "host/path_files.h"
 
 namespace archivers {
 namespace {
 
 bool StartGroup(const std::string& program, const std::vector<std::string>& env,
-                const std::string& workDir, const GroupJob& job, ChildRun& run,
+                const std::string& workDir, const GroupJob& job, WatchedChild& run,
                 std::string& error) {
-  const host::Fd out = OpenHeldOutput(job.output);
+  const host::Fd out = host::CreateNewFile(job.output, 0600);
   if (!out.Valid()) {
     error = std::strerror(errno);
     return false;
@@ -39,8 +41,8 @@ GroupsOutcome RunUnzipGroups(const std::string& program, const std::vector<std::
                              HeldSignals& signals, const GroupEnded& ended) {
   GroupsOutcome outcome;
   outcome.codes.assign(jobs.size(), -1);
-  std::vector<ChildRun> runs(jobs.size());
-  ChildWait wait(runs);
+  std::vector<WatchedChild> runs(jobs.size());
+  host::ChildWait wait(runs, kStopGraceMs);
   wait.signals = &signals;
   auto stop = [&](int signal, std::string problem) {
     if (outcome.problem.empty()) outcome.problem = std::move(problem);

@@ -12,6 +12,7 @@
 
 #include "archivers/archive_file.h"
 #include "host/fd.h"
+#include "host/path_files.h"
 #include "host/posix_files.h"
 #include "host/write_all.h"
 #include "pc/dos_path_text.h"
@@ -229,9 +230,9 @@ ArchiveMerge::~ArchiveMerge() {
 
 bool ArchiveMerge::Fail() {
   failed_ = true;
-  if (fd_ >= 0) ::close(fd_);
-  if (fd_ >= 0 || closed_) ::unlink(scratch_.c_str());
-  fd_ = -1;
+  const bool ours = fd_.Valid() || closed_;
+  fd_.Close();
+  if (ours) host::RemoveFile(scratch_);
   closed_ = false;
   return false;
 }
@@ -241,43 +242,41 @@ bool ArchiveMerge::Append(const std::string& part, std::string& error) {
     error = "the merge has ended";
     return false;
   }
-  if (fd_ < 0) {
-    fd_ = ::open(scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
+  if (!fd_.Valid()) {
+    fd_ = host::CreateNewFile(scratch_, 0666);
+    if (!fd_.Valid()) {
       error = "cannot create " + scratch_ + ": " + std::strerror(errno);
       failed_ = true;  // whatever is there is not ours to remove
       return false;
     }
   }
-  if (!AppendPart(part, parts_++, fd_, base_, dir_, names_, madeBy_, error)) return Fail();
-  const off_t now = ::lseek(fd_, 0, SEEK_CUR);
+  if (!AppendPart(part, parts_++, fd_.get(), base_, dir_, names_, madeBy_, error)) return Fail();
+  const int64_t now = host::PositionOf(fd_.get());
   if (now < 0) {
     error = std::strerror(errno);
     return Fail();
   }
   // The disk starts on this part now; the sync at the end then waits for less.
-  ::sync_file_range(fd_, static_cast<off_t>(base_), now - static_cast<off_t>(base_),
-                    SYNC_FILE_RANGE_WRITE);
+  host::StartWriteBack(fd_.get(), base_, static_cast<uint64_t>(now) - base_);
   base_ = static_cast<uint64_t>(now);
   return true;
 }
 
 bool ArchiveMerge::Finish(std::string& error) {
-  if (failed_ || finished_ || fd_ < 0) {
+  if (failed_ || finished_ || !fd_.Valid()) {
     error = parts_ == 0 ? "no parts to merge" : "the merge has ended";
     return false;
   }
   std::string end;
   AppendEndRecords(end, names_.size(), base_, dir_.size(), madeBy_, {});
-  if (host::WriteAll(fd_, dir_.data(), dir_.size()) != dir_.size() ||
-      host::WriteAll(fd_, end.data(), end.size()) != end.size() || ::fsync(fd_) != 0) {
+  if (host::WriteAll(fd_.get(), dir_.data(), dir_.size()) != dir_.size() ||
+      host::WriteAll(fd_.get(), end.data(), end.size()) != end.size() ||
+      !host::SyncFile(fd_.get())) {
     error = std::string("cannot write the archive: ") + std::strerror(errno);
     return Fail();
   }
-  const int fd = fd_;
-  fd_ = -1;
   closed_ = true;  // ours still, until renamed
-  if (::close(fd) != 0 && errno != EINTR) {
+  if (!host::CloseWritten(fd_)) {
     error = std::string("cannot write the archive: ") + std::strerror(errno);
     return Fail();
   }

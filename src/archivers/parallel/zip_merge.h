@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host/fd.h"
+
 namespace archivers {
 
 // One merge, a part at a time, so that a part can be laid out while later ones are still
@@ -32,7 +34,7 @@ class ArchiveMerge {
 
   std::string scratch_;
   std::string target_;
-  int fd_ = -1;          // the scratch file, ours while open
+  host::Fd fd_;          // the scratch file, ours while open
   bool closed_ = false;  // the scratch file, ours, written and closed
   bool failed_ = false;
   bool finished_ = false;

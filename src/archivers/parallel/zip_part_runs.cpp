@@ -1,6 +1,5 @@
 #include "archivers/parallel/zip_part_runs.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +10,10 @@
 #include <cstring>
 #include <utility>
 
+#include "archivers/info_zip/child_process.h"
 #include "archivers/parallel/child_runs.h"
 #include "host/fd.h"
+#include "host/path_files.h"
 #include "host/write_all.h"
 
 namespace archivers {
@@ -20,13 +21,13 @@ namespace {
 
 // A held output file, on the screen.
 void ShowFile(const std::string& path) {
-  const host::Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const host::Fd fd = host::OpenToRead(path);
   if (!fd.Valid()) return;
   char buf[65536];
   ssize_t got;
-  while ((got = ::read(fd.get(), buf, sizeof buf)) > 0 || (got < 0 && errno == EINTR)) {
+  while ((got = host::ReadSome(fd.get(), buf, sizeof buf)) > 0) {
     // A screen that went away takes nothing more; the runs still count.
-    if (got > 0) host::WriteAll(1, buf, static_cast<size_t>(got));
+    host::WriteAll(1, buf, static_cast<size_t>(got));
   }
 }
 
@@ -40,7 +41,7 @@ std::string Describe(size_t index, int status) {
 }
 
 bool StartPart(const std::string& program, const std::vector<std::string>& env, const PartJob& job,
-               ChildRun& run, std::string& error) {
+               WatchedChild& run, std::string& error) {
   host::Fd inRead, inWrite;
   if (!host::MakePipe(inRead, inWrite)) {
     error = std::strerror(errno);
@@ -48,7 +49,7 @@ bool StartPart(const std::string& program, const std::vector<std::string>& env, 
   }
   host::Fd out;
   if (!job.heldOutput.empty()) {
-    out = OpenHeldOutput(job.heldOutput);
+    out = host::CreateNewFile(job.heldOutput, 0600);
     if (!out.Valid()) {
       error = std::strerror(errno);
       return false;
@@ -63,7 +64,7 @@ bool StartPart(const std::string& program, const std::vector<std::string>& env, 
   if (run.pid < 0) return false;
   run.in = std::move(inWrite);
   run.feed = job.feed;
-  ::fcntl(run.in.get(), F_SETFL, O_NONBLOCK);
+  host::SetNonBlocking(run.in.get());
   if (job.feed.empty()) run.in.Close();
   return started;
 }
@@ -74,8 +75,8 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
                          const std::vector<PartJob>& jobs, HeldSignals& signals,
                          const PartDone& done) {
   PartsOutcome outcome;
-  std::vector<ChildRun> runs(jobs.size());
-  ChildWait wait(runs);
+  std::vector<WatchedChild> runs(jobs.size());
+  host::ChildWait wait(runs, kStopGraceMs);
   wait.signals = &signals;
   auto stop = [&](std::string problem, int sig = SIGTERM) {
     if (outcome.problem.empty()) outcome.problem = std::move(problem);
@@ -115,7 +116,7 @@ PartsOutcome RunZipParts(const std::string& program, const std::vector<std::stri
   };
   wait.Run();  // the runs still going are killed and reaped below
 
-  for (ChildRun& r : runs) r.in.Close();
+  for (WatchedChild& r : runs) r.in.Close();
   KillAndReapRest(runs);
   // A Ctrl+C reaches the runs and us at once; their deaths are not the failure then.
   outcome.interrupted = signals.Take();

@@ -1,23 +1,16 @@
-#include "archivers/info_zip/spawn.h"
+#include "host/child_spawn.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace archivers {
+namespace host {
 namespace {
-
-std::vector<char*> CStrings(const std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  out.reserve(strings.size() + 1);
-  for (const std::string& s : strings) out.push_back(const_cast<char*>(s.c_str()));
-  out.push_back(nullptr);
-  return out;
-}
 
 class SpawnSetup {
  public:
@@ -38,7 +31,7 @@ class SpawnSetup {
 }  // namespace
 
 int Spawn(const std::string& program, const std::vector<std::string>& argv,
-          const std::vector<std::string>& env, const SpawnSpec& spec, pid_t& pid, host::Fd& pidFd) {
+          const std::vector<std::string>& env, const SpawnSpec& spec, pid_t& pid, Fd& pidFd) {
   SpawnSetup setup;
   if (spec.stdinNull) {
     ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
@@ -76,11 +69,21 @@ int Spawn(const std::string& program, const std::vector<std::string>& argv,
   const int rc =
       ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, args.data(), envp.data());
   if (rc != 0) return rc;
-  pidFd.Reset(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  pidFd = PidFdOf(pid);
   return 0;
 }
 
-void FeedSome(host::Fd& in, std::string_view data, size_t& fed) {
+Fd PidFdOf(pid_t pid) { return Fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))); }
+
+std::vector<char*> CStrings(const std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  out.reserve(strings.size() + 1);
+  for (const std::string& s : strings) out.push_back(const_cast<char*>(s.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+void FeedSome(Fd& in, std::string_view data, size_t& fed) {
   const ssize_t w = ::write(in.get(), data.data() + fed, data.size() - fed);
   if (w > 0) fed += static_cast<size_t>(w);
   if ((w < 0 && errno != EAGAIN && errno != EINTR) || fed == data.size()) in.Close();
@@ -91,4 +94,13 @@ void SignalChild(pid_t pid, bool ownGroup, int sig) {
   if (!ownGroup || ::kill(-pid, sig) != 0) ::kill(pid, sig);
 }
 
-}  // namespace archivers
+int WaitForExit(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+bool ReapIfEnded(pid_t pid, int& status) { return ::waitpid(pid, &status, WNOHANG) == pid; }
+
+}  // namespace host

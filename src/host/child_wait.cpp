@@ -1,18 +1,15 @@
-#include "archivers/info_zip/child_wait.h"
+#include "host/child_wait.h"
 
 #include <signal.h>
 
 #include <cerrno>
 #include <utility>
 
-#include "archivers/info_zip/child_process.h"
-#include "archivers/info_zip/spawn.h"
+#include "host/child_spawn.h"
 #include "host/monotonic_clock.h"
 
-namespace archivers {
+namespace host {
 namespace {
-
-using host::MonotonicMs;
 
 // The earlier of two times, -1 being none.
 int64_t Earlier(int64_t a, int64_t b) { return a < 0 || (b >= 0 && b < a) ? b : a; }
@@ -20,13 +17,13 @@ int64_t Earlier(int64_t a, int64_t b) { return a < 0 || (b >= 0 && b < a) ? b : 
 }  // namespace
 
 void ChildWait::SignalRest(int signal) {
-  for (ChildRun& r : runs_) {
+  for (WatchedChild& r : runs_) {
     if (r.pid > 0 && !r.reaped) SignalChild(r.pid, r.ownGroup, signal);
   }
 }
 
 bool ChildWait::AllExited() const {
-  for (const ChildRun& r : runs_) {
+  for (const WatchedChild& r : runs_) {
     if (r.pid > 0 && !r.exited) return false;
   }
   return true;
@@ -35,11 +32,11 @@ bool ChildWait::AllExited() const {
 void ChildWait::Stop(int signal) {
   if (killAt_ >= 0) return;
   SignalRest(signal);
-  killAt_ = MonotonicMs() + kStopGraceMs;
+  killAt_ = MonotonicMs() + stopGraceMs_;
 }
 
 void ChildWait::Run() {
-  int64_t boundCheckAt = withinBound ? MonotonicMs() + kBoundCheckMs : -1;
+  int64_t boundCheckAt = withinBound ? MonotonicMs() + boundCheckMs : -1;
   std::vector<pollfd> fds;
   std::vector<std::pair<size_t, bool>> slots;  // (run, its stdin rather than its exit)
   while (true) {
@@ -53,7 +50,7 @@ void ChildWait::Run() {
         signalFd >= 0 && (signalOverStop ? !exited && interrupted_ == 0 : killAt_ < 0);
     fds.push_back({watchSignals ? signalFd : -1, POLLIN, 0});
     for (size_t i = 0; i < runs_.size(); ++i) {
-      ChildRun& r = runs_[i];
+      WatchedChild& r = runs_[i];
       if (r.pid > 0 && !r.exited && r.pidFd.Valid()) {
         fds.push_back({r.pidFd.get(), POLLIN, 0});
         slots.emplace_back(i, false);
@@ -76,7 +73,7 @@ void ChildWait::Run() {
     }
     if (boundCheckAt >= 0 && (exited || killAt_ >= 0)) boundCheckAt = -1;
     if (boundCheckAt >= 0 && now >= boundCheckAt) {
-      boundCheckAt = now + kBoundCheckMs;
+      boundCheckAt = now + boundCheckMs;
       if (!withinBound()) {
         if (outOfBound) outOfBound();
         Stop(SIGTERM);
@@ -140,4 +137,4 @@ void ChildWait::Run() {
   }
 }
 
-}  // namespace archivers
+}  // namespace host
