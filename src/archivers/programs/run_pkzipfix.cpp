@@ -11,13 +11,13 @@
 #include "archivers/archive_reads.h"
 #include "archivers/host_copy.h"
 #include "archivers/info_zip/unzip_name.h"
-#include "archivers/info_zip/work_dir.h"
 #include "archivers/programs/operations.h"
 #include "archivers/repair/tested_entries.h"
 #include "archivers/repair/whole_headers.h"
 #include "archivers/repair/zip_mend.h"
 #include "host/link_paths.h"
 #include "host/monotonic_clock.h"
+#include "host/work_dir.h"
 
 namespace archivers {
 namespace {
@@ -68,7 +68,7 @@ int64_t TimeLeft(const Limits& limits) {
 }
 
 ToolResult RunZip(const Session& s, host::HeldSignals& signals, const std::string& zip,
-                  std::vector<std::string> argv, std::string answers, const WorkDir& work,
+                  std::vector<std::string> argv, std::string answers, const host::WorkDir& work,
                   const Limits& limits) {
   ToolRun run;
   run.signals = &signals;
@@ -126,7 +126,7 @@ std::optional<std::string> DamagedNames(const std::string& archive, const std::s
 // Info-ZIP's copy gets a central directory of our own, which must satisfy our strict
 // reading and unzip -t (encrypted entries cannot be tested without the password; their
 // headers have to do) before it is called good. The file is moved out only then.
-int Finish(const Session& s, host::HeldSignals& signals, const WorkDir& work,
+int Finish(const Session& s, host::HeldSignals& signals, const host::WorkDir& work,
            const std::string& unzip, const std::string& made,
            const MendedDirectory& mended, const std::string& target,
            const std::optional<EntryClaim>& claim, const Limits& limits) {
@@ -212,7 +212,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
     return s.Fail(kExitCannotAccess, "no free name for the repaired archive");
   // Held from before the work directory is made till after it is removed.
   host::HeldSignals signals;
-  const WorkDir work(cwd, "pkzipfix");
+  const host::WorkDir work(cwd, "pkzipfix");
   if (!work.ok()) return s.Fail(kExitCannotAccess, "cannot write: " + work.error());
   const std::string made = work.File("fixed.zip");
 

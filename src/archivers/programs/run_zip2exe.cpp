@@ -11,8 +11,8 @@
 
 #include "archivers/archive_reads.h"
 #include "archivers/host_copy.h"
-#include "archivers/info_zip/work_dir.h"
 #include "archivers/programs/operations.h"
+#include "host/work_dir.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {
@@ -62,7 +62,7 @@ int RunZip2exe(const Session& s, const CommandLine& line) {
 
   // Held from before the work directory is made till after it is removed.
   host::HeldSignals signals;
-  const WorkDir work(cwd, "zip2exe");
+  const host::WorkDir work(cwd, "zip2exe");
   if (!work.ok()) return s.Fail(kExitCannotAccess, "cannot write: " + work.error());
   const std::string made = work.File("new.exe");
   const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
