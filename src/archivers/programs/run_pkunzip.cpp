@@ -15,6 +15,7 @@
 #include "archivers/programs/operations.h"
 #include "archivers/programs/test_verdict.h"
 #include "archivers/session/switches.h"
+#include "host/path_files.h"
 
 namespace archivers {
 namespace {
@@ -56,8 +57,8 @@ bool PrepareTarget(const Session& s, const std::string& dosTarget, std::string& 
     return false;
   }
   struct stat st {};
-  if (::stat(host.c_str(), &st) != 0) {
-    if (::mkdir(host.c_str(), 0777) != 0) {
+  if (!host::StatOf(host, st)) {
+    if (!host::MakeDirectory(host, 0777)) {
       code = s.Fail(kExitCannotAccess,
                     "cannot make directory " + dosTarget + ": " + std::strerror(errno));
       return false;
@@ -170,14 +171,14 @@ int RunPkunzip(const Session& s, const CommandLine& line) {
   const ExtractGuard guard = PlanExtraction(target, entries, !sw.restorePaths);
   if (guard.refused.size() == entries.size() && !entries.empty()) {
     std::vector<std::string> said;
-    SettleExtraction(guard, UserUmask(), said);
+    SettleExtraction(guard, host::UserUmask(), said);
     for (const std::string& note : said) s.Tell(note);
     return s.Fail(kExitNoFiles, "nothing of " + archive.dosName + " can be extracted there");
   }
   // Settled after the grouped runs as after one: modes follow the umask either way.
   code = RunUnzip(s, archive, options, target, &guard);
   std::vector<std::string> said;
-  const size_t changed = SettleExtraction(guard, UserUmask(), said);
+  const size_t changed = SettleExtraction(guard, host::UserUmask(), said);
   for (const std::string& note : said) s.Tell(note);
   if (changed > 0 && code == kExitGood) code = kExitWarning;
   return code;
