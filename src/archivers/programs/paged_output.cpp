@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
+
+#include "host/fd.h"
+#include "host/path_files.h"
+#include "host/write_all.h"
 
 namespace archivers {
 namespace {
@@ -15,14 +18,7 @@ namespace {
 constexpr std::string_view kPrompt = "-- More -- (any key: next screen, Esc: end)";
 constexpr int kEsc = 27;
 
-void WriteAll(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
+void WriteAll(std::string_view text) { host::WriteAll(STDOUT_FILENO, text.data(), text.size()); }
 
 // The prompt, then one key from stdin, with the echo and the line editing off while it is waited
 // for. A key that sends an escape sequence (an arrow, a function key) is not Esc.
@@ -38,9 +34,7 @@ int ReadKey(std::string_view prompt) {
   }
   WriteAll(prompt);  // after the modes change, so a key typed at once is not held back
   unsigned char c = 0;
-  ssize_t n;
-  do n = ::read(STDIN_FILENO, &c, 1);
-  while (n < 0 && errno == EINTR);
+  const ssize_t n = host::ReadSome(STDIN_FILENO, &c, 1);
   int key = n == 1 ? c : kEsc;  // the end of the input ends the listing
   if (key == kEsc && n == 1) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -70,7 +64,7 @@ int RowsOfLine(std::string_view line, int columns) {
 
 void ShowPaged(std::string_view text) {
   winsize ws{};
-  if (!::isatty(STDOUT_FILENO) || !::isatty(STDIN_FILENO) ||
+  if (!host::IsTerminal(STDOUT_FILENO) || !host::IsTerminal(STDIN_FILENO) ||
       ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) {
     WriteAll(text);
     return;

@@ -1,7 +1,6 @@
 // pkunzip: extract into a directory, or test. unzip keeps every entry inside the target
 // (it drops "../" and a leading "/" unless told otherwise, and we never tell it).
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "archivers/programs/operations.h"
 #include "archivers/programs/test_verdict.h"
 #include "archivers/session/switches.h"
+#include "host/fd.h"
 #include "host/path_files.h"
 
 namespace archivers {
@@ -118,7 +118,7 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   run.env = std::move(env);
   // unzip shows names with controls as they are but for ESC; on a terminal its lines
   // come through us. It flushes before each question, so a prompt is not held back.
-  if (::isatty(1) == 1) run.output = ToolRun::Output::Relay;
+  if (host::IsTerminal(1)) run.output = ToolRun::Output::Relay;
   if (test) {
     // Without a terminal a missing password ends the test instead of waiting for one.
     run.input = ToolRun::Input::Nothing;
