@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace host {
 
@@ -51,6 +52,14 @@ bool SetModeOf(int fd, mode_t mode) { return ::fchmod(fd, mode) == 0; }
 bool CloseWritten(Fd& fd) {
   const int raw = fd.Release();
   return raw < 0 || ::close(raw) == 0 || errno == EINTR;
+}
+
+bool CurrentDirectory(std::string& out) {
+  char* dir = ::getcwd(nullptr, 0);
+  if (dir == nullptr) return false;
+  out = dir;
+  std::free(dir);
+  return true;
 }
 
 bool IsDirectory(const std::string& path) {

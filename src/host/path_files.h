@@ -44,6 +44,9 @@ bool SetModeOf(int fd, mode_t mode);
 // descriptor by then.
 bool CloseWritten(Fd& fd);
 
+// The process's working directory in `out`; false, with errno, when it cannot be told.
+bool CurrentDirectory(std::string& out);
+
 // `path` names a directory, or a link to one.
 bool IsDirectory(const std::string& path);
 // `path` names a regular file, or a link to one, that we may run.
