@@ -18,6 +18,8 @@ bool Fd::Close() {
   return ok;
 }
 
+bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
 bool MakePipe(Fd& readEnd, Fd& writeEnd, int extraFlags) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC | extraFlags) != 0) return false;

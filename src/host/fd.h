@@ -31,6 +31,9 @@ class Fd {
   int fd_ = -1;
 };
 
+// fd is a terminal (our own stdin, stdout or stderr, mostly).
+bool IsTerminal(int fd);
+
 // A pipe whose two ends are close-on-exec; extraFlags go to pipe2 as well.
 bool MakePipe(Fd& readEnd, Fd& writeEnd, int extraFlags = 0);
 

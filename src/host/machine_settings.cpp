@@ -1,12 +1,12 @@
 #include "host/machine_settings.h"
 
 #include <dirent.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+
+#include "host/path_files.h"
 
 namespace host {
 
@@ -20,15 +20,10 @@ std::string DefaultPasswordSetting() {
 }
 
 bool UsableWorkingDirectory(std::string& dir, std::string& error) {
-  std::vector<char> buf(4096);
-  while (!getcwd(buf.data(), buf.size())) {
-    if (errno != ERANGE) {
-      error = std::string("cannot tell the current directory: ") + std::strerror(errno);
-      return false;
-    }
-    buf.resize(buf.size() * 2);
+  if (!CurrentDirectory(dir)) {
+    error = std::string("cannot tell the current directory: ") + std::strerror(errno);
+    return false;
   }
-  dir = buf.data();
   DIR* d = opendir(dir.c_str());
   if (!d) {
     error = "cannot read the current directory " + dir + ": " + std::strerror(errno);

@@ -75,7 +75,7 @@ ToolResult RunTool(const ToolRun& run) {
   const bool onOurTerminal =
       !run.detachTerminal &&
       (run.input == ToolRun::Input::Terminal ||
-       (run.output == ToolRun::Output::Terminal && (::isatty(1) == 1 || ::isatty(2) == 1)));
+       (run.output == ToolRun::Output::Terminal && (host::IsTerminal(1) || host::IsTerminal(2))));
   spec.newGroup = !onOurTerminal;
   const bool ownGroup = run.detachTerminal || spec.newGroup;
 
@@ -128,7 +128,7 @@ ToolResult RunTool(const ToolRun& run) {
   }
   int64_t flushAt = -1;  // Relay: when what the pipe holds is passed on
   // On a terminal, names and comments in the child's lines must not act as controls.
-  const bool onTerminal = ::isatty(1) == 1;
+  const bool onTerminal = host::IsTerminal(1);
   VisibleControls controls;
   auto show = [&](const char* data, size_t n) {
     if (!onTerminal) {

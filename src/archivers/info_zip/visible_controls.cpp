@@ -1,8 +1,8 @@
 #include "archivers/info_zip/visible_controls.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "host/fd.h"
 
 namespace archivers {
 namespace {
@@ -108,7 +108,7 @@ std::string VisibleControls::Finish() {
 }
 
 std::string ForTerminal(int fd, std::string_view text) {
-  if (::isatty(fd) != 1) return std::string(text);
+  if (!host::IsTerminal(fd)) return std::string(text);
   VisibleControls controls;
   std::string out = controls.Take(text);
   return out + controls.Finish();

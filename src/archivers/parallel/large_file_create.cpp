@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "archivers/info_zip/tools.h"
-#include "archivers/info_zip/work_dir.h"
 #include "archivers/parallel/deflate_file_part.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/parallel/zip_merge.h"
@@ -15,6 +14,7 @@
 #include "archivers/session/exit_codes.h"
 #include "archivers/session/session.h"
 #include "host/path_files.h"
+#include "host/work_dir.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {
@@ -96,7 +96,7 @@ LargeFilesRun CreateWithLargeFiles(const Session& s, const ArchivePath& archive,
 
   run.applies = true;
   HeldSignals signals;
-  std::optional<WorkDir> work(std::in_place, pc::HostDirectoryOf(archive.host), "pkzip");
+  std::optional<host::WorkDir> work(std::in_place, pc::HostDirectoryOf(archive.host), "pkzip");
   if (!work->ok()) return run;
   std::cout << LargeFilesNote(cores) << std::endl;
   ArchiveMerge merge(work->File("whole.zip"), archive.host);

@@ -11,13 +11,13 @@
 #include <thread>
 
 #include "archivers/info_zip/utf8_names.h"
-#include "archivers/info_zip/work_dir.h"
 #include "archivers/parallel/large_file_create.h"
 #include "archivers/parallel/zip_merge.h"
 #include "archivers/parallel/zip_part_runs.h"
 #include "archivers/session/session.h"
 #include "archivers/session/switches.h"
 #include "host/path_files.h"
+#include "host/work_dir.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {
@@ -127,7 +127,7 @@ std::optional<int> CreateInParts(const Session& s, const PkzipSwitches& sw,
   HeldSignals signals;
   // A directory of our own beside the archive: the parts are as large as the archive, and
   // the merged file must be renamed onto the archive's file system.
-  std::optional<WorkDir> work(std::in_place, pc::HostDirectoryOf(archive.host), "pkzip");
+  std::optional<host::WorkDir> work(std::in_place, pc::HostDirectoryOf(archive.host), "pkzip");
   if (!work->ok()) return std::nullopt;
   const std::vector<size_t> starts = SplitByBytes(sizes, parts);
   std::vector<PartJob> jobs(starts.size());

@@ -14,7 +14,6 @@
 #include "archivers/archive_reads.h"
 #include "archivers/extract_guard.h"
 #include "archivers/info_zip/tools.h"
-#include "archivers/info_zip/work_dir.h"
 #include "archivers/parallel/entry_groups.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/parallel/unzip_group_runs.h"
@@ -23,6 +22,7 @@
 #include "archivers/session/exit_codes.h"
 #include "archivers/session/session.h"
 #include "host/path_files.h"
+#include "host/work_dir.h"
 
 namespace archivers {
 namespace {
@@ -162,7 +162,7 @@ GroupedTest ExtractInGroups(const Session& s, const ArchivePath& archive, const 
     made.paths.push_back(path);
   }
 
-  std::optional<WorkDir> work(std::in_place, std::filesystem::temp_directory_path().string(),
+  std::optional<host::WorkDir> work(std::in_place, std::filesystem::temp_directory_path().string(),
                               "pkunzip");
   if (!work->ok()) {
     made.Undo();

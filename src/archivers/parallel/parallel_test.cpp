@@ -7,7 +7,6 @@
 
 #include "archivers/archive_reads.h"
 #include "archivers/info_zip/tools.h"
-#include "archivers/info_zip/work_dir.h"
 #include "archivers/parallel/entry_groups.h"
 #include "archivers/parallel/parallel_create.h"
 #include "archivers/parallel/unzip_group_runs.h"
@@ -15,6 +14,7 @@
 #include "archivers/parallel/zip_part_runs.h"
 #include "archivers/session/exit_codes.h"
 #include "archivers/session/session.h"
+#include "host/work_dir.h"
 
 namespace archivers {
 namespace {
@@ -93,7 +93,7 @@ GroupedTest TestInGroups(const Session& s, const ArchivePath& archive, const std
   const auto groups = GroupsOnEveryCore(s.environment, entries);
   if (!groups) return result;
 
-  std::optional<WorkDir> work(std::in_place, std::filesystem::temp_directory_path().string(),
+  std::optional<host::WorkDir> work(std::in_place, std::filesystem::temp_directory_path().string(),
                               "pkunzip");
   if (!work->ok()) return result;
   std::vector<GroupJob> jobs(groups->size());

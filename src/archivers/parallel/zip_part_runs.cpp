@@ -59,7 +59,7 @@ bool StartPart(const std::string& program, const std::vector<std::string>& env, 
   spec.stdinFd = inRead.get();
   spec.outputFd = out.get();
   // The one on our terminal stays in its foreground group, as a single run would.
-  spec.newGroup = !(job.heldOutput.empty() && (::isatty(1) == 1 || ::isatty(2) == 1));
+  spec.newGroup = !(job.heldOutput.empty() && (host::IsTerminal(1) || host::IsTerminal(2)));
   const bool started = StartRun(program, job.argv, env, spec, run, error);
   if (run.pid < 0) return false;
   run.in = std::move(inWrite);

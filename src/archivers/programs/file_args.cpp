@@ -1,37 +1,16 @@
 #include "archivers/programs/file_args.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <unordered_set>
 
 #include "archivers/session/session.h"
+#include "host/path_files.h"
 
 namespace archivers {
 namespace {
-
-bool ReadWholeFile(const std::string& path, std::string& out, int& err) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    err = EISDIR;
-    ::close(fd);
-    return false;
-  }
-  char buf[65536];
-  ssize_t got;
-  while ((got = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(got));
-  err = got < 0 ? errno : 0;
-  ::close(fd);
-  return got == 0;
-}
 
 class Gatherer {
  public:
@@ -50,7 +29,7 @@ class Gatherer {
       return;
     }
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) {
+    if (!host::StatOf(host, st)) {
       Missing("file not found: " + name);
     } else if (S_ISDIR(st.st_mode)) {
       Mask(name + "\\*.*", name);  // a directory stands for its files
@@ -128,8 +107,7 @@ bool GatherFiles(const Session& s, const std::vector<std::string>& args, bool re
       return false;
     }
     std::string content;
-    int err = 0;
-    if (!ReadWholeFile(host, content, err)) {
+    if (const int err = host::ReadWholeFile(host, content); err != 0) {
       code = s.Fail(err == ENOENT ? kExitNoFiles : kExitCannotAccess,
                     "cannot read list file " + listName + ": " + std::strerror(err));
       return false;

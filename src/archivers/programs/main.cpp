@@ -14,6 +14,7 @@
 #include "archivers/session/password_arg.h"
 #include "host/alias_store_file.h"
 #include "host/drive_handover.h"
+#include "host/path_files.h"
 #include "host/posix_files.h"
 #include "host/user_folder.h"
 
@@ -45,10 +46,7 @@ int main(int argc, char** argv) {
     return archivers::kExitBadParameters;
   }
   std::string cwd;
-  if (char* dir = ::getcwd(nullptr, 0)) {
-    cwd = dir;
-    std::free(dir);
-  } else {
+  if (!host::CurrentDirectory(cwd)) {
     std::cerr << label << ": cannot read the current directory: " << std::strerror(errno) << "\n";
     return archivers::kExitCannotAccess;
   }

@@ -1,13 +1,13 @@
 #include "archivers/programs/paged_output.h"
 
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
+
+#include "host/fd.h"
+#include "host/line_terminal.h"
+#include "host/write_all.h"
 
 namespace archivers {
 namespace {
@@ -15,42 +15,14 @@ namespace {
 constexpr std::string_view kPrompt = "-- More -- (any key: next screen, Esc: end)";
 constexpr int kEsc = 27;
 
-void WriteAll(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
+void WriteAll(std::string_view text) { host::WriteAll(STDOUT_FILENO, text.data(), text.size()); }
 
-// The prompt, then one key from stdin, with the echo and the line editing off while it is waited
-// for. A key that sends an escape sequence (an arrow, a function key) is not Esc.
+// The prompt, then one key. A key that sends an escape sequence (an arrow, a function key)
+// is not Esc, and the end of the input ends the listing.
 int ReadKey(std::string_view prompt) {
-  termios saved{};
-  const bool haveModes = ::tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (haveModes) {
-    termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  }
-  WriteAll(prompt);  // after the modes change, so a key typed at once is not held back
-  unsigned char c = 0;
-  ssize_t n;
-  do n = ::read(STDIN_FILENO, &c, 1);
-  while (n < 0 && errno == EINTR);
-  int key = n == 1 ? c : kEsc;  // the end of the input ends the listing
-  if (key == kEsc && n == 1) {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    bool sequence = false;
-    unsigned char rest[32];
-    while (::poll(&p, 1, 30) > 0 && ::read(STDIN_FILENO, rest, sizeof rest) > 0) sequence = true;
-    if (sequence) key = 0;
-  }
-  if (haveModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  return key;
+  const host::TerminalKey key = host::ReadTerminalKey(STDIN_FILENO, STDOUT_FILENO, prompt);
+  if (key.byte < 0) return kEsc;
+  return key.sequence ? 0 : key.byte;
 }
 
 }  // namespace
@@ -69,14 +41,14 @@ int RowsOfLine(std::string_view line, int columns) {
 }
 
 void ShowPaged(std::string_view text) {
-  winsize ws{};
-  if (!::isatty(STDOUT_FILENO) || !::isatty(STDIN_FILENO) ||
-      ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) {
+  int columns = 0, rows = 0;
+  if (!host::IsTerminal(STDOUT_FILENO) || !host::IsTerminal(STDIN_FILENO) ||
+      !host::TerminalSize(STDOUT_FILENO, columns, rows)) {
     WriteAll(text);
     return;
   }
-  const int rows = ws.ws_row > 1 ? ws.ws_row : 25;
-  const int columns = ws.ws_col > 0 ? ws.ws_col : 80;
+  if (rows <= 1) rows = 25;
+  if (columns <= 0) columns = 80;
   int used = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');

@@ -1,7 +1,6 @@
 // pkunzip: extract into a directory, or test. unzip keeps every entry inside the target
 // (it drops "../" and a leading "/" unless told otherwise, and we never tell it).
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +14,8 @@
 #include "archivers/programs/operations.h"
 #include "archivers/programs/test_verdict.h"
 #include "archivers/session/switches.h"
+#include "host/fd.h"
+#include "host/path_files.h"
 
 namespace archivers {
 namespace {
@@ -56,8 +57,8 @@ bool PrepareTarget(const Session& s, const std::string& dosTarget, std::string& 
     return false;
   }
   struct stat st {};
-  if (::stat(host.c_str(), &st) != 0) {
-    if (::mkdir(host.c_str(), 0777) != 0) {
+  if (!host::StatOf(host, st)) {
+    if (!host::MakeDirectory(host, 0777)) {
       code = s.Fail(kExitCannotAccess,
                     "cannot make directory " + dosTarget + ": " + std::strerror(errno));
       return false;
@@ -117,7 +118,7 @@ int RunUnzip(const Session& s, const ArchivePath& archive, const std::vector<std
   run.env = std::move(env);
   // unzip shows names with controls as they are but for ESC; on a terminal its lines
   // come through us. It flushes before each question, so a prompt is not held back.
-  if (::isatty(1) == 1) run.output = ToolRun::Output::Relay;
+  if (host::IsTerminal(1)) run.output = ToolRun::Output::Relay;
   if (test) {
     // Without a terminal a missing password ends the test instead of waiting for one.
     run.input = ToolRun::Input::Nothing;
@@ -170,14 +171,14 @@ int RunPkunzip(const Session& s, const CommandLine& line) {
   const ExtractGuard guard = PlanExtraction(target, entries, !sw.restorePaths);
   if (guard.refused.size() == entries.size() && !entries.empty()) {
     std::vector<std::string> said;
-    SettleExtraction(guard, UserUmask(), said);
+    SettleExtraction(guard, host::UserUmask(), said);
     for (const std::string& note : said) s.Tell(note);
     return s.Fail(kExitNoFiles, "nothing of " + archive.dosName + " can be extracted there");
   }
   // Settled after the grouped runs as after one: modes follow the umask either way.
   code = RunUnzip(s, archive, options, target, &guard);
   std::vector<std::string> said;
-  const size_t changed = SettleExtraction(guard, UserUmask(), said);
+  const size_t changed = SettleExtraction(guard, host::UserUmask(), said);
   for (const std::string& note : said) s.Tell(note);
   if (changed > 0 && code == kExitGood) code = kExitWarning;
   return code;

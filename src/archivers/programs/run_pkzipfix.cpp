@@ -11,13 +11,14 @@
 #include "archivers/archive_reads.h"
 #include "archivers/host_copy.h"
 #include "archivers/info_zip/unzip_name.h"
-#include "archivers/info_zip/work_dir.h"
 #include "archivers/programs/operations.h"
 #include "archivers/repair/tested_entries.h"
 #include "archivers/repair/whole_headers.h"
 #include "archivers/repair/zip_mend.h"
 #include "host/link_paths.h"
 #include "host/monotonic_clock.h"
+#include "host/path_files.h"
+#include "host/work_dir.h"
 
 namespace archivers {
 namespace {
@@ -68,7 +69,7 @@ int64_t TimeLeft(const Limits& limits) {
 }
 
 ToolResult RunZip(const Session& s, host::HeldSignals& signals, const std::string& zip,
-                  std::vector<std::string> argv, std::string answers, const WorkDir& work,
+                  std::vector<std::string> argv, std::string answers, const host::WorkDir& work,
                   const Limits& limits) {
   ToolRun run;
   run.signals = &signals;
@@ -126,10 +127,10 @@ std::optional<std::string> DamagedNames(const std::string& archive, const std::s
 // Info-ZIP's copy gets a central directory of our own, which must satisfy our strict
 // reading and unzip -t (encrypted entries cannot be tested without the password; their
 // headers have to do) before it is called good. The file is moved out only then.
-int Finish(const Session& s, host::HeldSignals& signals, const WorkDir& work,
-           const std::string& unzip, const std::string& made,
-           const MendedDirectory& mended, const std::string& target,
-           const std::optional<EntryClaim>& claim, const Limits& limits) {
+int Finish(const Session& s, host::HeldSignals& signals, const host::WorkDir& work,
+           const std::string& unzip, const std::string& made, const MendedDirectory& mended,
+           const std::string& target, const std::optional<EntryClaim>& claim,
+           const Limits& limits) {
   const std::string written = target.substr(target.find_last_of('/') + 1);
   const std::string result = work.File("mended.zip");
   if (const pc::DosError e = WriteMended(s.files, made, mended, result); e != pc::DosError::None)
@@ -212,7 +213,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
     return s.Fail(kExitCannotAccess, "no free name for the repaired archive");
   // Held from before the work directory is made till after it is removed.
   host::HeldSignals signals;
-  const WorkDir work(cwd, "pkzipfix");
+  const host::WorkDir work(cwd, "pkzipfix");
   if (!work.ok()) return s.Fail(kExitCannotAccess, "cannot write: " + work.error());
   const std::string made = work.File("fixed.zip");
 
@@ -230,7 +231,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
   MendedDirectory mended;
   // -F can end well with nothing in its archive, when the directory points nowhere.
   if (RunProblem("zip", fixed).empty() && fixed.exitCode == 0 && Exists(s, made) &&
-      MendCentralDirectory(made, UserUmask(), mended, &originals)) {
+      MendCentralDirectory(made, host::UserUmask(), mended, &originals)) {
     return Finish(s, signals, work, unzip, made, mended, outHost, claim, limits);
   }
   s.files.Erase(made);
@@ -261,7 +262,7 @@ int RunPkzipfix(const Session& s, const CommandLine& line) {
     return s.Fail(kExitArchiveError, archive.dosName + " could not be repaired (zip -FF exit " +
                                          std::to_string(salvage.exitCode) + ")");
   }
-  if (!MendCentralDirectory(made, UserUmask(), mended, &originals))
+  if (!MendCentralDirectory(made, host::UserUmask(), mended, &originals))
     return s.Fail(kExitArchiveError, "nothing in the archive could be saved");
   return Finish(s, signals, work, unzip, made, mended, outHost, claim, limits);
 }

@@ -1,9 +1,7 @@
 // zip2exe: the unzipsfx stub with the archive behind it, offsets fixed by zip -A, as
 // <name>.exe in the current directory. The stub cannot decrypt, so an encrypted archive
 // is refused rather than turned into a program that cannot unpack it.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,8 +9,9 @@
 
 #include "archivers/archive_reads.h"
 #include "archivers/host_copy.h"
-#include "archivers/info_zip/work_dir.h"
 #include "archivers/programs/operations.h"
+#include "host/path_files.h"
+#include "host/work_dir.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {
@@ -55,25 +54,24 @@ int RunZip2exe(const Session& s, const CommandLine& line) {
   if (!DirectoryWritable(cwd))
     return s.Fail(kExitCannotAccess, "cannot write in the current directory");
   struct stat st {};
-  if (::lstat(target.c_str(), &st) == 0 &&
-      (!S_ISREG(st.st_mode) || !FileWritable(s.files, target))) {
+  if (host::LinkStatOf(target, st) && (!S_ISREG(st.st_mode) || !FileWritable(s.files, target))) {
     return s.Fail(kExitCannotAccess, exeName + " exists and cannot be replaced");
   }
 
   // Held from before the work directory is made till after it is removed.
   host::HeldSignals signals;
-  const WorkDir work(cwd, "zip2exe");
+  const host::WorkDir work(cwd, "zip2exe");
   if (!work.ok()) return s.Fail(kExitCannotAccess, "cannot write: " + work.error());
   const std::string made = work.File("new.exe");
-  const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
-  int err = fd < 0 ? errno : AppendFile(s.files, fd, stub, UINT64_MAX);
-  if (err == 0) err = AppendFile(s.files, fd, archive.host, UINT64_MAX);
+  host::Fd fd = host::CreateNewFile(made, 0700);
+  const bool opened = fd.Valid();
+  int err = !opened ? errno : AppendFile(s.files, fd.get(), stub, UINT64_MAX);
+  if (err == 0) err = AppendFile(s.files, fd.get(), archive.host, UINT64_MAX);
   // A program as the compiler would leave it: everyone may run it but for what the umask
   // withholds.
-  if (fd >= 0 && ::fchmod(fd, static_cast<mode_t>(0777 & ~UserUmask())) != 0 && err == 0)
-    err = errno;
-  if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
-  if (fd < 0 || err != 0) {
+  if (opened && !host::SetModeOf(fd.get(), 0777 & ~host::UserUmask()) && err == 0) err = errno;
+  if (opened && !fd.Close() && err == 0) err = errno;
+  if (!opened || err != 0) {
     return s.Fail(err == ENOSPC ? kExitDiskFull : kExitCannotAccess,
                   std::string("cannot write ") + exeName + ": " + std::strerror(err));
   }
@@ -93,7 +91,7 @@ int RunZip2exe(const Session& s, const CommandLine& line) {
                   problem.empty() ? "zip -A could not fix the offsets of " + exeName : problem);
   }
   // An older program of that name is replaced whole, never left half written.
-  if (::rename(made.c_str(), target.c_str()) != 0) {
+  if (!host::MoveOver(made, target)) {
     return s.Fail(kExitCannotAccess, "cannot write " + exeName + ": " + std::strerror(errno));
   }
   std::cout << exeName << " written; run it to unpack " << entries.size()

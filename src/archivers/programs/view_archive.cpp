@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <iostream>
 
-#include <unistd.h>
-
 #include "archivers/archive_reads.h"
 #include "archivers/info_zip/listing_sort.h"
 #include "archivers/info_zip/unzip_name.h"
 #include "archivers/info_zip/visible_controls.h"
 #include "archivers/programs/operations.h"
 #include "archivers/programs/paged_output.h"
+#include "host/fd.h"
 
 namespace archivers {
 namespace {
@@ -40,7 +39,7 @@ int ViewArchive(const Session& s, const ArchivePath& archive, const std::string&
 
   const bool sorted = !sortKeys.empty() || reverse;
   // On a terminal the listing comes through us, to stop after each screen.
-  const bool paged = ::isatty(STDOUT_FILENO) && ::isatty(STDIN_FILENO);
+  const bool paged = host::IsTerminal(STDOUT_FILENO) && host::IsTerminal(STDIN_FILENO);
   ToolRun run;
   run.program = unzip;
   run.argv = {"unzip", "-v", name.arg()};
@@ -48,7 +47,7 @@ int ViewArchive(const Session& s, const ArchivePath& archive, const std::string&
   run.input = ToolRun::Input::Nothing;
   run.detachTerminal = true;
   if (sorted || paged) run.output = ToolRun::Output::Capture;
-  else if (::isatty(1) == 1) run.output = ToolRun::Output::Relay;  // names made visible
+  else if (host::IsTerminal(1)) run.output = ToolRun::Output::Relay;  // names made visible
   run.signals = &signals;
   const ToolResult result = RunTool(run);
   if (result.interrupted != 0) return kExitFailed;  // the signal ends us as we return

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "host/path_files.h"
 #include "pc/dos_path_text.h"
 
 namespace archivers {
@@ -17,10 +18,9 @@ std::string DirectoryPart(std::string_view mask) {
   return cut == std::string_view::npos ? std::string() : std::string(mask.substr(0, cut + 1));
 }
 
-bool UnreadableDirectory(const std::string& host) {
+bool UnreadableDirectory(const std::string& path) {
   struct stat st {};
-  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         ::access(host.c_str(), R_OK | X_OK) != 0;
+  return host::StatOf(path, st) && S_ISDIR(st.st_mode) && !host::MayAccess(path, R_OK | X_OK);
 }
 
 struct MatchWalk {
@@ -36,7 +36,7 @@ struct MatchWalk {
       return e;
     }
     struct stat st {};
-    if (::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (!host::StatOf(hostDir, st) || !S_ISDIR(st.st_mode))
       return pc::DosError::PathNotFound;
     if (!seen.emplace(st.st_dev, st.st_ino).second) return pc::DosError::None;
 

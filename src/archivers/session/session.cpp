@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "archivers/info_zip/visible_controls.h"
+#include "host/path_files.h"
 #include "pc/ascii.h"
 
 namespace archivers {
@@ -75,9 +76,9 @@ bool ResolveArchive(const Session& s, std::string_view dosName, bool mustExist, 
     return false;
   }
   struct stat st {};
-  out.exists = ::stat(out.host.c_str(), &st) == 0;
+  out.exists = host::StatOf(out.host, st);
   // zip would make the file a dangling link names, wherever that is.
-  if (!out.exists && ::lstat(out.host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  if (!out.exists && host::LinkStatOf(out.host, st) && S_ISLNK(st.st_mode)) {
     code = s.Fail(kExitCannotAccess, "a link that leads nowhere: " + out.dosName);
     return false;
   }
@@ -89,7 +90,7 @@ bool ResolveArchive(const Session& s, std::string_view dosName, bool mustExist, 
     code = s.Fail(kExitNotFound, "archive not found: " + out.dosName);
     return false;
   }
-  if (out.exists && ::access(out.host.c_str(), R_OK) != 0) {
+  if (out.exists && !host::MayAccess(out.host, R_OK)) {
     code = s.Fail(kExitCannotAccess, "cannot read " + out.dosName + ": " + std::strerror(errno));
     return false;
   }
@@ -109,21 +110,13 @@ std::string RunProblem(std::string_view tool, const ToolResult& result) {
 
 bool DirectoryWritable(const std::string& hostDir) {
   struct stat st {};
-  return ::stat(hostDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         ::access(hostDir.c_str(), W_OK | X_OK) == 0;
+  return host::StatOf(hostDir, st) && S_ISDIR(st.st_mode) && host::MayAccess(hostDir, W_OK | X_OK);
 }
 
 bool FileWritable(pc::HostFiles& files, const std::string& hostPath) {
   pc::HostEntry entry;
   return files.Stat(hostPath, entry) == pc::DosError::None && !entry.readOnly &&
-         ::access(hostPath.c_str(), W_OK) == 0;
-}
-
-uint32_t UserUmask() {
-  // umask() can only be read by setting it; we are single-threaded, so nothing sees the 0.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<uint32_t>(mask);
+         host::MayAccess(hostPath, W_OK);
 }
 
 }  // namespace archivers

@@ -59,7 +59,4 @@ bool DirectoryWritable(const std::string& hostDir);
 // owner bit, which decides even for root) and we may write it.
 bool FileWritable(pc::HostFiles& files, const std::string& hostPath);
 
-// The permission bits the user withholds from new files.
-uint32_t UserUmask();
-
 }  // namespace archivers

@@ -1,4 +1,4 @@
-// Files by host path: what may be opened for reading, and a new file that is ours alone.
+// Files by host path: what may be opened or read whole, and a new file that is ours alone.
 #include "host/path_files.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,31 @@ TEST(PathFiles, OpenRegularFileTakesARegularFileAndNothingThroughALink) {
       char buf[32];
       EXPECT_EQ(host::ReadSome(fd.get(), buf, sizeof buf), 12) << c.name;
     }
+  }
+}
+
+TEST(PathFiles, ReadWholeFileFollowsALinkToARegularFileOnly) {
+  support::TempDir dir("path-files");
+  // Longer than one read, and not a multiple of it, so the tail after the last full read counts.
+  std::string big(200001, 'x');
+  for (size_t i = 0; i < big.size(); i += 997) big[i] = static_cast<char>('a' + i % 26);
+  dir.File("big", big);
+  dir.File("empty");
+  dir.Dir("folder");
+  ASSERT_EQ(symlink((dir / "big").c_str(), (dir / "link").c_str()), 0);
+  const struct {
+    const char* name;
+    int err;
+    std::string content;
+  } cases[] = {{"big", 0, big},
+               {"link", 0, big},
+               {"empty", 0, ""},
+               {"folder", EISDIR, ""},
+               {"missing", ENOENT, ""}};
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(host::ReadWholeFile(dir / c.name, out), c.err) << c.name;
+    EXPECT_EQ(out, c.content) << c.name;
   }
 }
 

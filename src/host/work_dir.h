@@ -1,11 +1,11 @@
 #pragma once
-// A private directory beside the files a program writes, for everything Info-ZIP makes on
-// the way (its own temporary files too, which a stopped zip leaves behind). Being on the
-// same file system, a finished file leaves it by a rename; whatever is left is removed.
+// A private directory beside the files a program writes, for everything the child programs
+// make on the way (their own temporary files too, which a stopped child leaves behind). Being
+// on the same file system, a finished file leaves it by a rename; whatever is left is removed.
 #include <cstdint>
 #include <string>
 
-namespace archivers {
+namespace host {
 
 class WorkDir {
  public:
@@ -27,4 +27,4 @@ class WorkDir {
   std::string error_;
 };
 
-}  // namespace archivers
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "archivers/info_zip/work_dir.h"
+#include "host/work_dir.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-namespace archivers {
+namespace host {
 
 WorkDir::WorkDir(const std::string& parent, const std::string& stem) {
   std::string pattern = parent + (parent.ends_with("/") ? "" : "/") + "." + stem + "-XXXXXX";
@@ -50,4 +50,4 @@ WorkDir::~WorkDir() {
   ::rmdir(path_.c_str());
 }
 
-}  // namespace archivers
+}  // namespace host
